@@ -1,0 +1,218 @@
+// The text console that all programs of the suite draw on and read from.
+//
+// The screen model below is the truth of what the user sees: programs write
+// into it and never talk to the terminal themselves. A backend (the ncurses
+// terminal, or the scripted one of the tests) shows the model and delivers
+// keys. All text is code page 437 bytes; use fromUtf8() to write a literal
+// such as "£" or a box character readably in source code.
+//
+// Ending the process, handing over to another program and fatal errors are
+// reported by throwing the types at the bottom of this header; the runner
+// (runTerminal in a program's main, ScriptedConsole in tests) catches them,
+// restores the terminal and does the real thing. Program code never catches
+// them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace con {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+// ---- key codes --------------------------------------------------------------
+inline constexpr int kBackspace = 8;
+inline constexpr int kTab = 9;
+inline constexpr int kEnter = 13;
+inline constexpr int kEscape = 27;
+inline constexpr int kSpace = 32;
+// Scan codes, delivered after a 0.
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanEnd = 79;
+inline constexpr int kScanPgUp = 73;
+inline constexpr int kScanPgDn = 81;
+inline constexpr int kScanIns = 82;
+inline constexpr int kScanDel = 83;
+inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+
+// ---- screen model -------------------------------------------------------------
+struct Cell {
+  std::uint8_t ch = ' ';   // code page 437
+  std::uint8_t fg = 7;     // text colour 0-15 (PC palette)
+  bool blink = false;
+  std::uint8_t bg = 0;     // background 0-7
+  bool operator==(const Cell&) const = default;
+};
+
+// How write() places text (see write()).
+enum class Manner {
+  Immediate,  // aviorn: a character written into column 80 moves the cursor to the next row at once
+  Deferred,   // idea tools: texts that do not fit start on the next row; numbers with sign place and blank
+};
+
+class Screen {
+ public:
+  Screen();
+  const Cell& cell(int row, int col) const;  // 1-based
+  Cell& cell(int row, int col);
+  std::string rowText(int row) const;        // the row as UTF-8, all 80 columns
+  std::string rowFg(int row) const;          // 80 hex digits, text colour of each cell
+  std::string rowBg(int row) const;          // 80 digits 0-7
+  std::string rowBlink(int row) const;       // '*' blinking, '.' not
+  std::vector<std::string> lines() const;    // 25 rowText()s
+  std::string dump() const;                  // lines() joined with '\n'
+
+  // State in force (readable for tests).
+  int cursorRow = 1, cursorCol = 1;
+  bool pendingWrap = false;  // Deferred manner: a text ended at column 80
+  int fg = 7;
+  bool blink = false;
+  int bg = 0;
+  int windowTop = 1, windowBottom = kRows;
+  Manner manner = Manner::Immediate;
+  long scrollCount = 0;      // line breaks that scrolled the window, ever
+  bool cursorVisible = false;  // shown while a line is being typed
+
+ private:
+  std::vector<Cell> cells_;
+};
+
+Screen& screen();  // the screen of the running program
+
+// ---- drawing (on screen()) ----------------------------------------------------
+void setManner(Manner m);
+void textColor(int c);       // 0-15, plus 16 for blinking (21 = magenta blinking)
+void textBackground(int c);  // 0-7
+void clearScreen();          // blanks the window in the background colour; cursor to its first row, column 1
+void setWindow(int top, int bottom);  // rows; cursor to (top, 1)
+void setPosition(int row, int col);   // below 1 counts as 1, beyond the screen as the last
+int cursorRow();
+int cursorCol();
+void write(std::string_view text);        // in the manner in force; '\n' is a line break
+void writeLine(std::string_view text);    // text, then line end
+void lineEnd();
+void writeNumber(double v);               // Deferred manner: blank or '-', the number, a blank
+std::string numberText(double v);         // the same text without writing it
+void hideSoftKeys();                      // row 25 is free for the program (kaldr2)
+void beep();
+void flush();                             // show the model now (also done before every wait)
+
+// ---- keys -----------------------------------------------------------------------
+bool keyPressed();            // a key waits; takes nothing
+int readKey();                // waits; no echo; an extended key gives 0, then its scan code
+std::string pollKey();        // "" no key, one character, or "\0" + scan code
+void tickPause();             // the short fixed delay per tick of aviorn's real-time loop
+
+// ---- line entry -------------------------------------------------------------
+// aviorn: echoes at the cursor with backspace editing until ENTER, at most 199
+// characters; afterwards the cursor stands at column 1 of the next row.
+std::string readLine();
+// vestro: the same, at most 255 characters, taken exactly as typed; cursor to the next row.
+std::string readWholeLine();
+struct ItemOptions {
+  bool question = true;   // write "? " after the prompt
+  bool keepRow = false;   // leave the cursor on the entry's row afterwards (kaldr2)
+};
+// Prompt, "? ", a line; blanks at both ends dropped; text after a comma outside
+// double quotes writes "Redo from start" on a new row and asks again.
+std::string readItem(std::string_view prompt = "", ItemOptions opt = {});
+// As readItem; text that is not a number gives "Redo from start"; empty gives 0.
+double readNumberItem(std::string_view prompt = "", ItemOptions opt = {});
+
+// ---- time and random values -----------------------------------------------------
+struct ClockTime {
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  double secondsSinceMidnight() const { return hour * 3600.0 + minute * 60.0 + second + hundredths / 100.0; }
+};
+ClockTime timeOfDay();  // the real-time clock (fixed in tests)
+
+// The 24-bit generator of the idea tools: x <- (x * 214013 + 2531011) mod 2^24.
+class Rnd24 {
+ public:
+  void seed(std::uint32_t s) { x_ = s & 0xFFFFFFu; }
+  double next();              // x / 2^24, in [0, 1)
+  int whole(int n);           // whole part of next() * n, plus 1: 1..n
+  std::uint32_t state() const { return x_; }
+ private:
+  std::uint32_t x_ = 0;
+};
+
+// ---- files ----------------------------------------------------------------------------
+// A file of fixed-length records, opened for random access, created if missing,
+// keeping what it holds. Any failure ends the run with fatalError naming the
+// file and the reason.
+class RecordFile {
+ public:
+  RecordFile(std::string path, int recordLength);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  // Record n (from 1): the text filled with blanks or cut to the length.
+  void write(int n, std::string_view text);
+  void truncate(int records);  // keep only the first `records` records
+  void close();                // flushes to disk (fsync) and closes
+ private:
+  std::string path_;
+  int length_;
+  int fd_ = -1;
+};
+void deleteFile(const std::string& path);  // a missing file is not an error
+
+// ---- printer ----------------------------------------------------------------------
+// The system's default printer through `lp` on PATH: the lines go as one job on
+// lp's standard input (converted to UTF-8); no shell is involved.
+struct PrintResult {
+  bool ok = true;
+  std::string error;  // what went wrong, for the user
+};
+PrintResult printLines(const std::vector<std::string>& lines);
+
+// ---- ending, hand-over, fatal errors ---------------------------------------------
+[[noreturn]] void endProgram(int status);
+// Looks the program up in the folder of the running executable, then on PATH
+// (never the current directory); missing: fatalError("File not found", name).
+[[noreturn]] void handOver(const std::string& program);
+[[noreturn]] void fatalError(const std::string& error, const std::string& what = "");
+std::optional<std::string> findProgram(const std::string& program);
+
+struct ProgramEnd { int status; };
+struct HandOverTo { std::string program; std::string path; };
+struct FatalErrorReport { std::string message; };  // "File not found: review"
+
+// ---- code page 437 ----------------------------------------------------------------
+char32_t cp437ToUnicode(std::uint8_t c);
+int unicodeToCp437(char32_t u);               // -1 when it has no code
+std::string toUtf8(std::string_view cp437);
+std::string fromUtf8(std::string_view utf8);  // characters without a code become '?'
+
+// ---- backends -----------------------------------------------------------------
+// A key from the backend: 0-255 a character (code page 437), kExtended | scan
+// for an extended key.
+inline constexpr int kExtended = 0x100;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void present(const Screen& s, bool beforeWait) = 0;
+  virtual std::optional<int> nextKey(bool wait) = 0;
+  virtual ClockTime now() = 0;
+  virtual void tickPause() = 0;
+  virtual void beep() = 0;
+};
+
+// Runs a program on the terminal: sets it up, calls body, restores the terminal
+// on every way out and does what the program asked (exit, hand-over, fatal
+// error). Returns the exit status for main.
+int runTerminal(const std::function<void()>& body);
+
+}  // namespace con
