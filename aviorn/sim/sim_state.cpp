@@ -1,0 +1,9 @@
+#include "aviorn/sim/sim_state.h"
+
+namespace {
+SimState g_state;
+}
+
+SimState& sim() { return g_state; }
+
+void resetSimState() { g_state = SimState{}; }
