@@ -1,0 +1,66 @@
+// Files of fixed-length records. Each write goes straight to the file, and
+// close() forces it to the disk, so that what was written survives a crash
+// or a power cut.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace con {
+namespace {
+
+[[noreturn]] void fileError(const std::string& path) {
+  fatalError(std::strerror(errno), path);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(path)), length_(recordLength) {
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fileError(path_);
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordFile::write(int n, std::string_view text) {
+  std::string rec(text.substr(0, static_cast<std::size_t>(length_)));
+  rec.resize(static_cast<std::size_t>(length_), ' ');
+  off_t at = static_cast<off_t>(n - 1) * length_;
+  std::size_t done = 0;
+  while (done < rec.size()) {
+    ssize_t w = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      fileError(path_);
+    }
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+void RecordFile::truncate(int records) {
+  if (::ftruncate(fd_, static_cast<off_t>(records) * length_) != 0) fileError(path_);
+}
+
+void RecordFile::close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    fileError(path_);
+  }
+  if (::close(fd) != 0 && errno != EINTR) fileError(path_);
+}
+
+void deleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fileError(path);
+}
+
+}  // namespace con

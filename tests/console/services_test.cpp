@@ -1,0 +1,173 @@
+// Random values, record files, the printer and the hand-over.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "console/scripted.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Rnd24, FollowsTheLinearCongruentialRule) {
+  con::Rnd24 r;
+  r.seed(0);
+  EXPECT_DOUBLE_EQ(r.next(), 2531011.0 / 16777216.0);
+  std::uint32_t x = 2531011;
+  for (int i = 0; i < 1000; ++i) {
+    x = static_cast<std::uint32_t>((static_cast<std::uint64_t>(x) * 214013 + 2531011) % 16777216);
+    ASSERT_DOUBLE_EQ(r.next(), x / 16777216.0);
+  }
+  for (int i = 0; i < 10000; ++i) {
+    int w = r.whole(5);
+    ASSERT_GE(w, 1);
+    ASSERT_LE(w, 5);
+  }
+}
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("console-test-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir;
+};
+
+TEST_F(TempDir, RecordsAreFilledWithBlanksOrCutAndTheFileIsKept) {
+  std::string path = (dir / "idea").string();
+  {
+    con::RecordFile f(path, 70);
+    f.write(1, std::string(75, 'x'));
+    f.write(2, "abc");
+    f.close();
+  }
+  std::string want = std::string(70, 'x') + "abc" + std::string(67, ' ');
+  EXPECT_EQ(slurp(path), want);
+  {
+    con::RecordFile f(path, 70);  // opening keeps what the file holds
+    f.write(2, "de");
+    f.close();
+  }
+  EXPECT_EQ(slurp(path), std::string(70, 'x') + "de" + std::string(68, ' '));
+  {
+    con::RecordFile f(path, 70);
+    f.truncate(1);
+    f.close();
+  }
+  EXPECT_EQ(slurp(path).size(), 70u);
+  con::deleteFile(path);
+  EXPECT_FALSE(fs::exists(path));
+  con::deleteFile(path);  // already gone: not an error
+}
+
+TEST_F(TempDir, AFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  con::ScriptedConsole sc;
+  std::string path = (dir / "idea").string();
+  auto o = sc.run([&] { con::RecordFile f(path, 70); });
+  EXPECT_EQ(o.kind, con::Outcome::Fatal);
+  EXPECT_NE(o.message.find(path), std::string::npos) << o.message;
+}
+
+TEST_F(TempDir, AMissingFolderIsAFatalErrorNamingTheFileAndTheReason) {
+  con::ScriptedConsole sc;
+  std::string path = (dir / "nowhere" / "idea").string();
+  auto o = sc.run([&] { con::RecordFile f(path, 70); });
+  EXPECT_EQ(o.kind, con::Outcome::Fatal);
+  EXPECT_EQ(o.message, "No such file or directory: " + path);
+}
+
+class Printer : public TempDir {
+ protected:
+  void SetUp() override {
+    TempDir::SetUp();
+    const char* p = std::getenv("PATH");
+    oldPath = p ? p : "";
+    setenv("PATH", (std::string(TEST_FIXTURES) + ":" + oldPath).c_str(), 1);
+    setenv("LP_OUTPUT", (dir / "printed").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("LP_OUTPUT");
+    unsetenv("LP_FAIL");
+    TempDir::TearDown();
+  }
+  std::string oldPath;
+};
+
+TEST_F(Printer, LinesGoToLpAsOneJobInUtf8) {
+  auto r = con::printLines({"first idea", "\x9C" "5 and \xC9", ""});
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(slurp(dir / "printed"), "first idea\n£5 and ╔\n\n");
+}
+
+TEST_F(Printer, AFailingLpIsReportedWithItsMessage) {
+  setenv("LP_FAIL", "1", 1);
+  auto r = con::printLines({"x"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no default destination"), std::string::npos) << r.error;
+}
+
+TEST_F(Printer, AMissingLpIsReported) {
+  setenv("PATH", dir.c_str(), 1);
+  auto r = con::printLines({"x"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Printer not found (no lp command)");
+}
+
+TEST_F(Printer, HandOverLooksOnPathButNeverInTheCurrentDirectory) {
+  // The fixtures folder holds an executable "lp": found through PATH.
+  auto found = con::findProgram("lp");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, std::string(TEST_FIXTURES) + "/lp");
+  // A program in the current directory is not found, even with "." on PATH.
+  fs::path prog = dir / "review";
+  std::ofstream(prog) << "#!/bin/sh\n";
+  fs::permissions(prog, fs::perms::owner_all);
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  setenv("PATH", ".:", 1);
+  EXPECT_FALSE(con::findProgram("review"));
+  con::ScriptedConsole sc;
+  auto o = sc.run([] { con::handOver("review"); });
+  EXPECT_EQ(o.kind, con::Outcome::Fatal);
+  EXPECT_EQ(o.message, "File not found: review");
+  setenv("PATH", dir.c_str(), 1);
+  auto o2 = sc.run([] { con::handOver("review"); });
+  EXPECT_EQ(o2.kind, con::Outcome::HandedOver);
+  EXPECT_EQ(o2.program, "review");
+  EXPECT_FALSE(con::findProgram("../review"));
+  fs::current_path(old);
+}
+
+TEST(Ending, TheEndAndFatalErrorsReachTheRunner) {
+  con::ScriptedConsole sc;
+  EXPECT_EQ(sc.run([] { con::endProgram(1); }).status, 1);
+  EXPECT_EQ(sc.run([] { con::endProgram(1); }).kind, con::Outcome::Exited);
+  auto o = sc.run([] { con::fatalError("Device fault", "printer"); });
+  EXPECT_EQ(o.kind, con::Outcome::Fatal);
+  EXPECT_EQ(o.message, "Device fault: printer");
+  sc.setClock({10, 20, 30, 45});
+  EXPECT_EQ(con::timeOfDay().hundredths, 45);
+}
+
+}  // namespace
