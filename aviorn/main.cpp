@@ -1,0 +1,7 @@
+// The airline game: a real-time simulation of a small airline over one year.
+#include "aviorn/sim/start_up.h"
+#include "console/console.h"
+
+int main() {
+  return con::runTerminal([] { showTitle(); });
+}

@@ -1,0 +1,4 @@
+// The accounts summary: the company totals until the player presses a key.
+#pragma once
+
+void showAccountsSummary();  // rows 15 to 19; the closing key goes to answerKey

@@ -1,0 +1,4 @@
+// Keys as the game compares them: letters folded to lower case.
+#pragma once
+
+inline int lowerKey(int key) { return (key >= 'A' && key <= 'Z') ? key + ('a' - 'A') : key; }

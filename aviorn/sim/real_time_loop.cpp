@@ -1,0 +1,163 @@
+// The real-time loop. Each pass is one tick: the counter at the top right,
+// a pending redraw, the day end when the day's ticks are used up, and at most
+// one key. Dialogs block the loop, so no simulated time passes while the
+// player decides.
+#include "aviorn/sim/real_time_loop.h"
+
+#include <cmath>
+#include <string>
+
+#include "aviorn/screens/accounts_summary.h"
+#include "aviorn/screens/dialogs.h"
+#include "aviorn/screens/number_format.h"
+#include "aviorn/screens/options_window.h"
+#include "aviorn/screens/route_page.h"
+#include "aviorn/sim/calendar.h"
+#include "aviorn/sim/day_step.h"
+#include "aviorn/sim/keys.h"
+#include "aviorn/sim/sim_state.h"
+#include "console/console.h"
+
+namespace {
+
+LoopObserver g_observer = nullptr;
+
+void observe() {
+  if (g_observer) g_observer();
+}
+
+std::int64_t ticksPerDay() { return std::llround(1000.0 * double(sim().speed)); }
+
+// Redraws every page named by the last command key or by pageToRedraw, the
+// lower number first.
+void redrawPass() {
+  SimState& s = sim();
+  for (int n = 1; n <= kPageCount; ++n) {
+    if (s.commandKey == '0' + n || s.pageToRedraw == n) {
+      s.currentPage = static_cast<std::int16_t>(n);
+      setPageBounds(n);
+      drawRoutePage();
+      drawOptionsWindow();
+    }
+  }
+}
+
+void redrawCurrentPageNextTick() {
+  SimState& s = sim();
+  s.redrawRequest = 1;
+  s.pageToRedraw = s.currentPage;
+}
+
+// A dialog in the lower window, with the options window drawn again after it.
+void lowerWindowDialog(void (*dialog)()) {
+  clearLowerWindow();
+  dialog();
+  clearLowerWindow();
+  drawOptionsWindow();
+  redrawCurrentPageNextTick();
+}
+
+void endDay() {
+  SimState& s = sim();
+  s.redrawRequest = 0;
+  s.ticksLeft = ticksPerDay();
+  s.tickCount = 1;
+  con::setPosition(1, 64);
+  con::write(" WAIT         ");
+  updateDateText();
+  switch (runDayStep(s)) {
+    case DayOutcome::Fired:
+      endFired();
+    case DayOutcome::YearCompleted:
+      endYearCompleted();
+    case DayOutcome::Continues:
+      break;
+  }
+  redrawPass();
+  observe();
+}
+
+// Pause, browsing the pages with "b"; any other key resumes.
+void pauseAndBrowse() {
+  SimState& s = sim();
+  for (;;) {
+    con::setPosition(23, 5);
+    con::write(" Pause - Press B to browse any other to continue         ");
+    s.answerKey = lowerKey(con::readKey());
+    con::setPosition(23, 5);
+    con::write(std::string(57, ' '));
+    if (s.answerKey != 'b') break;
+    s.redrawRequest = 1;
+    s.currentPage = static_cast<std::int16_t>(s.currentPage + 1);
+    if (s.currentPage == kPageCount + 1) s.currentPage = 1;
+    s.pageToRedraw = s.currentPage;
+    setPageBounds(s.currentPage);
+    drawRoutePage();
+    drawOptionsWindow();
+  }
+  redrawCurrentPageNextTick();
+}
+
+void actOnKey(int key) {
+  SimState& s = sim();
+  switch (key) {
+    case '1': case '2': case '3': case '4': case '5': case '6':
+      s.redrawRequest = 1;
+      break;
+    case '7': lowerWindowDialog(changePrice); break;
+    case '8': lowerWindowDialog(changePromotion); break;
+    case '9': lowerWindowDialog(reviewPreviousData); break;
+    case 'a': lowerWindowDialog(showAccountsSummary); break;
+    case 's': lowerWindowDialog(switchAircraft); break;
+    case 'e':
+      lowerWindowDialog(changeSpeed);
+      s.ticksLeft = 1;
+      break;
+    case 'h':
+      con::clearScreen();
+      showHelpScreens();
+      drawOptionsWindow();
+      redrawCurrentPageNextTick();
+      break;
+    case 'i':
+      con::clearScreen();
+      showAbbreviationsScreen();
+      con::clearScreen();
+      redrawCurrentPageNextTick();
+      break;
+    case 'q':
+      con::clearScreen();
+      showAccountsSummary();
+      con::endProgram(1);
+    case 'x': pauseAndBrowse(); break;
+    default: redrawCurrentPageNextTick(); break;
+  }
+}
+
+}  // namespace
+
+void setLoopObserver(LoopObserver observer) { g_observer = observer; }
+
+void runSimulation() {
+  SimState& s = sim();
+  s.tickCount = 0;
+  s.ticksLeft = ticksPerDay();
+  for (;;) {
+    s.ticksLeft -= 1;
+    s.tickCount += 1;
+    con::setPosition(1, 64);
+    con::write(formatText("%10.0f", double(s.tickCount)));
+    if (s.redrawRequest == 1) {
+      s.redrawRequest = 0;
+      redrawPass();
+    }
+    if (s.ticksLeft <= 0 || s.redrawRequest == 2) endDay();
+    if (con::keyPressed()) {
+      s.commandKey = lowerKey(con::readKey());
+      s.pageToRedraw = 0;
+      actOnKey(s.commandKey);
+      observe();
+    }
+    con::tickPause();
+  }
+}
