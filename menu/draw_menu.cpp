@@ -1,0 +1,56 @@
+// The menu screen: bright white double-line box on blue, the title in
+// yellow, one row per item with its digit, name and purpose.
+#include <string>
+
+#include "console/console.h"
+#include "menu/frame.h"
+#include "menu/menu.h"
+
+namespace menu {
+
+namespace {
+constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
+constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
+constexpr unsigned char kHorizontal = 205, kVertical = 186, kTeeLeft = 204, kTeeRight = 185;
+constexpr int kDigitCol = 10, kNameCol = 14, kPurposeCol = 23;
+constexpr int kHelpRow = 23;
+}  // namespace
+
+void drawMenu() {
+  const MenuState& m = menuState();
+  con::setManner(con::Manner::Deferred);
+  con::setWindow(1, con::kRows);
+  con::textBackground(kBlue);
+  con::textColor(kWhite);
+  con::clearScreen();
+
+  drawBoxRow(1, kTopLeft, kHorizontal, kTopRight, kWhite);
+  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, kVertical, ' ', kVertical, kWhite);
+  drawBoxRow(6, kTeeLeft, kHorizontal, kTeeRight, kWhite);
+  drawBoxRow(21, kTeeLeft, kHorizontal, kTeeRight, kWhite);
+  drawBoxRow(con::kRows, kBottomLeft, kHorizontal, kBottomRight, kWhite);
+
+  drawCentred(3, "DECISION MAKING AND CREATIVE PROBLEM SOLVING", kYellow);
+  drawCentred(4, "Three teaching programs", kWhite);
+
+  for (int n = 1; n <= m.itemCount; ++n) {
+    const MenuItem& item = m.items[n - 1];
+    drawText(itemRow(n), kDigitCol, std::to_string(n) + ".", kYellow);
+    drawText(itemRow(n), kNameCol, item.name, kYellow);
+    drawText(itemRow(n), kPurposeCol, item.purpose, kWhite);
+  }
+
+  std::string digits = "1 to " + std::to_string(m.itemCount);
+  drawCentred(kHelpRow - 1, "Up and Down move the pointer, ENTER chooses,", kWhite);
+  drawCentred(kHelpRow, "or press a digit " + digits + ".  ESC or Q leaves.", kWhite);
+  drawPointer();
+}
+
+void drawPointer() {
+  const MenuState& m = menuState();
+  for (int n = 1; n <= m.itemCount; ++n) drawText(itemRow(n), kPointerCol, n == m.pointer ? "=>" : "  ", kYellow);
+  con::textColor(kWhite);
+  con::setPosition(itemRow(m.pointer), kPointerCol);
+}
+
+}  // namespace menu

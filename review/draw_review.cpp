@@ -1,0 +1,123 @@
+// The review screen: a bright white double-line box on blue; row 2 the
+// header with the number of records, rows 4 to 22 one record each, row 24
+// the key help or a message.
+#include <string>
+
+#include "console/console.h"
+#include "review/review.h"
+
+namespace review {
+
+namespace {
+
+constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
+constexpr int kHeaderRow = 2, kFooterRow = 24;
+constexpr int kTextCol = 9;  // the record's 70 characters take columns 9 to 78
+
+void drawBoxRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
+  std::string line(con::kCols, static_cast<char>(fill));
+  line.front() = static_cast<char>(left);
+  line.back() = static_cast<char>(right);
+  con::textColor(kWhite);
+  con::setPosition(row, 1);
+  con::write(line);  // ends exactly at column 80: nothing scrolls
+}
+
+void drawText(int row, int col, const std::string& text, int fg) {
+  con::textColor(fg);
+  con::setPosition(row, col);
+  con::write(text);
+}
+
+// Blanks columns 2 to 79 of a row inside the box.
+void blankInside(int row) { drawText(row, 2, std::string(con::kCols - 2, ' '), kWhite); }
+
+// Record bytes go straight into the cells, so that every byte value, line
+// feed included, shows as its code page 437 character.
+void putBytes(int row, int col, const std::string& bytes, int fg) {
+  con::Screen& s = con::screen();
+  for (std::size_t i = 0; i < bytes.size() && col + static_cast<int>(i) < con::kCols; ++i)
+    s.cell(row, col + static_cast<int>(i)) =
+        con::Cell{static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(fg), false, kBlue};
+}
+
+std::string countText() {
+  const ReviewState& r = reviewState();
+  int n = recordCount();
+  std::string text = n == 0 ? "no records" : n == 1 ? "1 record" : std::to_string(n) + " records";
+  if (r.cutShort) text = "the first " + text + " of a longer file";
+  if (r.partialLength > 0)
+    text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of 70 bytes)";
+  return text;
+}
+
+void drawFrame() {
+  con::setManner(con::Manner::Deferred);
+  con::setWindow(1, con::kRows);
+  con::textBackground(kBlue);
+  con::textColor(kWhite);
+  con::clearScreen();
+  drawBoxRow(1, 201, 205, 187);
+  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, 186, ' ', 186);
+  drawBoxRow(3, 199, 196, 182);
+  drawBoxRow(23, 199, 196, 182);
+  drawBoxRow(con::kRows, 200, 205, 188);
+  drawText(kHeaderRow, 3, "The last conversation", kYellow);
+}
+
+}  // namespace
+
+void drawReviewScreen() {
+  drawFrame();
+  std::string count = countText();
+  drawText(kHeaderRow, 79 - static_cast<int>(count.size()), count, kWhite);
+  drawRecordPage();
+  drawFooter();
+}
+
+void drawRecordPage() {
+  const ReviewState& r = reviewState();
+  for (int i = 0; i < kPageRows; ++i) {
+    int row = kFirstRecordRow + i;
+    int n = r.topRecord + i;
+    blankInside(row);
+    if (n > recordCount()) continue;
+    std::string line = recordLine(n);
+    drawText(row, 3, line.substr(0, 4), kWhite);
+    drawText(row, 7, line.substr(4, 1), kYellow);
+    putBytes(row, kTextCol, line.substr(6), kWhite);
+  }
+  if (recordCount() == 0) drawText(kFirstRecordRow, kTextCol, "The idea log is empty.", kWhite);
+}
+
+void drawFooter() {
+  const ReviewState& r = reviewState();
+  blankInside(kFooterRow);
+  if (!r.statusText.empty()) {
+    drawText(kFooterRow, 3, r.statusText.substr(0, con::kCols - 4), kYellow);
+  } else {
+    drawText(kFooterRow, 3, "Up Down PgUp PgDn Home End: page    P: print    ESC or Q: back to the menu",
+             kWhite);
+  }
+  con::textColor(kWhite);
+}
+
+void showLogMissing() {
+  const ReviewState& r = reviewState();
+  drawFrame();
+  auto centred = [](int row, const std::string& text, int fg) {
+    drawText(row, 1 + (con::kCols - static_cast<int>(text.size())) / 2, text, fg);
+  };
+  centred(10, "There is no conversation to review.", kYellow);
+  if (r.readError.empty()) {
+    centred(12, "The idea log, the file idea in this folder, was not found.", kWhite);
+  } else {
+    centred(12, "The idea log, the file idea in this folder, cannot be read:", kWhite);
+    centred(13, r.readError + ".", kWhite);
+  }
+  centred(15, "Press any key to return to the menu.", kWhite);
+  con::readKey();
+  leaveReview();
+}
+
+}  // namespace review

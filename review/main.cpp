@@ -1,0 +1,4 @@
+#include "console/console.h"
+#include "review/review.h"
+
+int main() { return con::runTerminal([] { review::startReview(); }); }
