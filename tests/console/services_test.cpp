@@ -78,14 +78,14 @@ TEST_F(TempDir, RecordsAreFilledWithBlanksOrCutAndTheFileIsKept) {
   con::deleteFile(path);  // already gone: not an error
 }
 
-TEST_F(TempDir, AFileThatCannotBeCreatedIsAFatalErrorNamingIt) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+TEST_F(TempDir, AFileThatCannotBeOpenedIsAFatalErrorNamingIt) {
+  // A folder where the file should be: even root cannot open it for writing.
+  fs::create_directories(dir / "idea");
   con::ScriptedConsole sc;
   std::string path = (dir / "idea").string();
   auto o = sc.run([&] { con::RecordFile f(path, 70); });
   EXPECT_EQ(o.kind, con::Outcome::Fatal);
-  EXPECT_NE(o.message.find(path), std::string::npos) << o.message;
+  EXPECT_EQ(o.message, "Is a directory: " + path);
 }
 
 TEST_F(TempDir, AMissingFolderIsAFatalErrorNamingTheFileAndTheReason) {

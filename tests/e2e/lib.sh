@@ -21,6 +21,7 @@ start() {
   local cmd="$*"
   cat > "$WORK/.run.sh" <<RUN
 cd "$WORK"
+trap : INT
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH="${E2E_PATH:-$PATH}"
 stty -g > "$WORK/.stty-before"
 "$BIN/$cmd"
@@ -37,6 +38,7 @@ RUN
 start_cmd() {
   cat > "$WORK/.run.sh" <<RUN
 cd "$WORK"
+trap : INT
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 PATH="${E2E_PATH:-$PATH}"
 stty -g > "$WORK/.stty-before"
 $*
