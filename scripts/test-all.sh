@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the suite twice, as released and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test: unit and screen tests in
+# both builds, the end-to-end tests in tmux on the released build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake --preset release
+cmake --build --preset release
+cmake --preset sanitize
+cmake --build --preset sanitize
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+ctest --preset sanitize -j "$jobs" || status=1
+ctest --preset release -j "$jobs" || status=1
+exit $status
