@@ -1,0 +1,75 @@
+// Printing from the conversation viewer, with a stand-in `lp` first on PATH
+// that keeps what it is sent, or fails as a printer does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "console/scripted.h"
+#include "review/review.h"
+#include "tests/menu/idea_folder.h"
+
+namespace {
+
+class ReviewPrint : public IdeaFolder {
+ protected:
+  void fakePrinter(const std::string& body) { addProgram("lp", body); }
+  std::string printed() {
+    std::ifstream in(folder_ / "printed");
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  con::Outcome runReview(const con::Script& keys) {
+    console_.reset();
+    console_ = std::make_unique<con::ScriptedConsole>(keys);
+    return console_->run([] { review::startReview(); });
+  }
+  std::unique_ptr<con::ScriptedConsole> console_;
+};
+
+std::string inside(const std::string& text) { return "║" + text + std::string(78 - text.size(), ' ') + "║"; }
+
+TEST_F(ReviewPrint, PrintsTheWholeConversation) {
+  std::string bytes;
+  for (int i = 1; i <= 25; ++i) bytes += record("idea " + std::to_string(i));
+  writeIdeaLog(bytes + "the end");
+  fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
+  con::Script keys;
+  keys.key('p');
+  runReview(keys);
+  std::string want = "The last conversation with VESTRO, 26 records\n\n";
+  for (int i = 1; i <= 25; ++i) want += (i < 10 ? "   " : "  ") + std::to_string(i) + "  idea " + std::to_string(i) + "\n";
+  want += "  26* the end\n* record 26 is partial: 7 of 70 bytes\n";
+  EXPECT_EQ(printed(), want);
+  EXPECT_EQ(console_->screen().rowText(24), inside(" The conversation went to the printer."));
+
+  con::Script again;
+  again.key('P').key('x');  // any key after the message brings the key help back
+  runReview(again);
+  EXPECT_EQ(console_->screen().rowText(24),
+            inside(" Up Down PgUp PgDn Home End: page    P: print    ESC or Q: back to the menu"));
+}
+
+TEST_F(ReviewPrint, AFailingPrinterIsReportedAndNothingIsLost) {
+  writeIdeaLog(record("first idea") + record("second idea"));
+  fakePrinter("cat > /dev/null; echo 'out of paper' >&2; exit 3");
+  con::Script keys;
+  keys.key('p');
+  EXPECT_EQ(runReview(keys).kind, con::Outcome::ScriptEnded);
+  const con::Screen& s = console_->screen();
+  EXPECT_EQ(s.rowText(24), inside(" Not printed, nothing is lost. Printer error (lp exit 3): out of paper"));
+  EXPECT_EQ(s.rowText(4), inside("    1  first idea"));
+  EXPECT_EQ(s.rowText(5), inside("    2  second idea"));
+  EXPECT_TRUE(std::filesystem::exists("idea"));
+
+  con::Script leave;
+  leave.key('p').key(con::kEscape);
+  con::Outcome o = runReview(leave);
+  ASSERT_EQ(o.kind, con::Outcome::HandedOver);
+  EXPECT_EQ(o.program, "menu");
+}
+
+}  // namespace
