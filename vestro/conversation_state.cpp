@@ -1,0 +1,12 @@
+#include "vestro/conversation_state.h"
+
+namespace vestro {
+namespace {
+ConversationState state;
+}
+
+ConversationState& conversation() { return state; }
+
+void resetConversation() { state = ConversationState{}; }
+
+}  // namespace vestro

@@ -1,0 +1,4 @@
+#include "console/console.h"
+#include "vestro/vestro.h"
+
+int main() { return con::runTerminal([] { vestro::startConversation(); }); }

@@ -1,0 +1,27 @@
+#include "vestro/output.h"
+
+#include "console/console.h"
+
+namespace vestro {
+namespace {
+std::string* transcript = nullptr;
+}
+
+void say(std::string_view text) {
+  if (transcript) transcript->append(text);
+  con::write(text);
+}
+
+void sayLine(std::string_view text) {
+  say(text);
+  sayLineEnd();
+}
+
+void sayLineEnd() {
+  if (transcript) transcript->push_back('\n');
+  con::lineEnd();
+}
+
+void keepTranscript(std::string* t) { transcript = t; }
+
+}  // namespace vestro
