@@ -24,7 +24,7 @@ bool isNone(const std::string& a) { return a == "none" || a == "None"; }
 // "> " and one line, exactly as typed.
 std::string promptLine() {
   say("> ");
-  return con::readWholeLine();
+  return hearLine();
 }
 
 std::uint32_t clockSeed() {
@@ -81,7 +81,7 @@ void replyLoop() {
     }
     if (st.recordCount % 16 == 0) {
       sayLine("Would you like to have another look at the problem ? Enter yes or no.");
-      st.answer = con::readItem();
+      st.answer = hearItem();
       checkLeaveCommand(st.answer);
       if (isYes(st.answer)) {
         checkDefinition();
@@ -133,15 +133,15 @@ void checkDefinition() {
 void askGoalAndBarrier() {
   ConversationState& st = conversation();
   sayLine("Let's have a look at what you are trying to achieve. Tell me about that.");
-  st.loggedText = con::readItem();
+  st.loggedText = hearItem();
   logRecord();
   sayLine("What do you think is the main barrier to doing that ?");
-  st.loggedText = con::readItem();
+  st.loggedText = hearItem();
   logRecord();
   if (st.loggedText == "none") return;
   sayLine(" Tell me the first step you would have to take to overcome this barrier. Press   ENTER alone if you do "
           "not know.");
-  st.loggedText = con::readItem();
+  st.loggedText = hearItem();
   logRecord();
 }
 

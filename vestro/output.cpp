@@ -22,6 +22,18 @@ void sayLineEnd() {
   con::lineEnd();
 }
 
+std::string hearLine() {
+  std::string line = con::readWholeLine();
+  if (transcript) transcript->append(line + "\n");
+  return line;
+}
+
+std::string hearItem() {
+  std::string item = con::readItem();
+  if (transcript) transcript->append("? " + item + "\n");
+  return item;
+}
+
 void keepTranscript(std::string* t) { transcript = t; }
 
 }  // namespace vestro
