@@ -140,21 +140,21 @@ TEST_F(Printer, HandOverLooksOnPathButNeverInTheCurrentDirectory) {
   ASSERT_TRUE(found);
   EXPECT_EQ(*found, std::string(TEST_FIXTURES) + "/lp");
   // A program in the current directory is not found, even with "." on PATH.
-  fs::path prog = dir / "review";
+  fs::path prog = dir / "stand_in_viewer";
   std::ofstream(prog) << "#!/bin/sh\n";
   fs::permissions(prog, fs::perms::owner_all);
   fs::path old = fs::current_path();
   fs::current_path(dir);
   setenv("PATH", ".:", 1);
-  EXPECT_FALSE(con::findProgram("review"));
+  EXPECT_FALSE(con::findProgram("stand_in_viewer"));
   con::ScriptedConsole sc;
-  auto o = sc.run([] { con::handOver("review"); });
+  auto o = sc.run([] { con::handOver("stand_in_viewer"); });
   EXPECT_EQ(o.kind, con::Outcome::Fatal);
-  EXPECT_EQ(o.message, "File not found: review");
+  EXPECT_EQ(o.message, "File not found: stand_in_viewer");
   setenv("PATH", dir.c_str(), 1);
-  auto o2 = sc.run([] { con::handOver("review"); });
+  auto o2 = sc.run([] { con::handOver("stand_in_viewer"); });
   EXPECT_EQ(o2.kind, con::Outcome::HandedOver);
-  EXPECT_EQ(o2.program, "review");
+  EXPECT_EQ(o2.program, "stand_in_viewer");
   EXPECT_FALSE(con::findProgram("../review"));
   fs::current_path(old);
 }
