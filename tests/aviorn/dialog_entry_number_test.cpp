@@ -25,7 +25,9 @@ TEST(EntryNumber, ConvertsTheLeadingNumberAndRefusesWhatDoesNotFitIn16Bits) {
     SCOPED_TRACE("\"" + c.typed + "\"");
     const auto got = convertEntry(c.typed);
     ASSERT_EQ(got.has_value(), c.value.has_value());
-    if (got) EXPECT_EQ(*got, *c.value);
+    if (got) {
+      EXPECT_EQ(*got, *c.value);
+    }
   }
 }
 
