@@ -6,8 +6,11 @@
 
 template <typename... Args>
 std::string formatText(const char* format, Args... args) {
-  int n = std::snprintf(nullptr, 0, format, args...);
-  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::snprintf(out.data(), out.size() + 1, format, args...);
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, format, args...);
+  if (n < 0) return {};
+  if (n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<std::size_t>(n));
+  std::string out(static_cast<std::size_t>(n), '\0');  // a very large value
+  std::snprintf(out.data(), out.size() + 1, format, args...);
   return out;
 }
