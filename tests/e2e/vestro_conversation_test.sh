@@ -66,4 +66,17 @@ wait_exit
 stty_restored || fail "terminal not restored before the review"
 [ "$(stat -c %s "$WORK/idea")" = 70 ] || fail "log size $(stat -c %s "$WORK/idea")"
 head -c 70 "$WORK/idea" | grep -q "^review *$" || fail "the record of review"
-echo "vestro conversation: all passed"
+echo "vestro conversation: passed"
+cleanup
+
+# No review to hand over to: the console's fatal error names it, the terminal restored.
+source "$(dirname "$0")/lib.sh" "$1"
+mkdir -p "$WORK/alone" && cp "$BIN/vestro" "$WORK/alone/" && BIN="$WORK/alone"
+E2E_PATH=/usr/bin:/bin start vestro  # neither holds a review
+wait_for "Hello ..... please tell me about your problem ."
+type_text "review"; send Enter
+wait_exit
+[ "$(exit_status)" = 2 ] || fail "missing review gave status $(exit_status)"
+stty_restored || fail "terminal not restored after the missing review"
+wait_for "File not found: review"
+echo "vestro missing review: passed"
