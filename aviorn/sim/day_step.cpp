@@ -3,6 +3,8 @@
 // the rounded value.
 #include "aviorn/sim/day_step.h"
 
+#include <cstring>
+
 #include "aviorn/sim/random.h"
 
 namespace {
@@ -22,28 +24,30 @@ constexpr int kDaysWithoutCancellations = 3;
 // Stores a double result as the model's 32-bit figure.
 inline float store(double v) { return static_cast<float>(v); }
 
+// 0 above 15000; 1 to 15000; 2 to 10000; 3 to 5000; 4 to 1000; 5 to 500.
+// Counted without branches: the draws are random, so branches would mispredict.
 float cancellationsFor(int r) {
-  if (r > 15000) return 0;
-  if (r > 10000) return 1;
-  if (r > 5000) return 2;
-  if (r > 1000) return 3;
-  if (r > 500) return 4;
-  return 5;
+  return static_cast<float>((r <= 15000) + (r <= 10000) + (r <= 5000) + (r <= 1000) + (r <= 500));
 }
 
 // Stage 1: cancellations, seats sold, sales, cost and profit of each route.
 void operateRoutes(SimState& s) {
+  // Counters in locals while the routes are worked through; each route sees
+  // a decayCount one higher than the route before it.
+  float decayCount = s.decayCount;
+  std::uint32_t random = s.randomState;
+  const bool noCancellations = s.dayCount < kDaysWithoutCancellations;
   for (int i = 0; i < kRouteCount; ++i) {
     RouteRecord& r = s.routes[i];
-    r.cancelledToday = cancellationsFor(drawRandom(s));
-    if (s.dayCount < kDaysWithoutCancellations) r.cancelledToday = 0;
+    r.cancelledToday = cancellationsFor(nextRandom(random));
+    if (noCancellations) r.cancelledToday = 0;
     float flightsFlown = store(double(r.flightsPerDay) - double(r.cancelledToday));
     if (flightsFlown < 0) {
       r.cancelledToday = r.flightsPerDay;
       flightsFlown = 0;
     }
-    s.decayCount = store(double(s.decayCount) + 1);
-    double decay = 1 - kDecayPerCount * double(s.decayCount);
+    decayCount = store(double(decayCount) + 1);
+    double decay = 1 - kDecayPerCount * double(decayCount);
     if (decay < kDecayFloor) decay = kDecayFloor;
     const float decayFactor = store(decay);
     double used = (1000 - kPriceCoefficient * double(r.price)) / 1000 *
@@ -58,14 +62,15 @@ void operateRoutes(SimState& s) {
                         double(s.inService[i]) * kFixedRouteCost);
     r.profitToday = store(double(r.salesToday) - double(r.costToday));
   }
+  s.decayCount = decayCount;
+  s.randomState = random;
 }
 
 // Stage 2: the five-day history moves on by one day.
 void recordHistory(SimState& s) {
   for (int i = 0; i < kRouteCount; ++i) {
     RouteHistory& h = s.history[i];
-    for (int d = 0; d < kHistoryDays - 1; ++d)
-      for (int m = 0; m < kHistoryMeasures; ++m) h.day[d][m] = h.day[d + 1][m];
+    std::memmove(h.day[0], h.day[1], sizeof h.day[0] * (kHistoryDays - 1));
     const RouteRecord& r = s.routes[i];
     float* today = h.day[kHistoryDays - 1];
     today[kHistPrice] = r.price;
@@ -85,42 +90,51 @@ void recordHistory(SimState& s) {
 // Stage 3: a jump in a route's capacity used eases the demand decay.
 void relieveDecay(SimState& s) {
   if (s.dayCount <= 1) return;
+  float decayCount = s.decayCount;
   for (int i = 0; i < kRouteCount; ++i) {
     const RouteHistory& h = s.history[i];
     double rise = double(h.day[4][kHistUsedPct]) - double(h.day[3][kHistUsedPct]);
-    if (rise > kReliefThreshold) s.decayCount = store(double(s.decayCount) - kDecayRelief);
+    if (rise > kReliefThreshold) decayCount = store(double(decayCount) - kDecayRelief);
   }
+  s.decayCount = decayCount;
 }
 
 // Stage 6: sales to date, the market and the market shares.
 void addSalesAndMarket(SimState& s) {
-  s.daySalesTotal = 0;
+  std::uint32_t random = s.randomState;
   for (int i = 0; i < kRouteCount; ++i)
-    s.cumMarket[i] = store(double(s.cumMarket[i]) + kMarketGrowth + drawRandom(s));
+    s.cumMarket[i] = store(double(s.cumMarket[i]) + kMarketGrowth + nextRandom(random));
+  s.randomState = random;
+  const double days = s.dayCount;
+  float daySales = 0, cumSalesTotal = s.cumSalesTotal;
   for (int i = 0; i < kRouteCount; ++i) {
     RouteRecord& r = s.routes[i];
-    s.daySalesTotal = store(double(s.daySalesTotal) + double(r.salesToday));
-    s.cumSalesTotal = store(double(s.cumSalesTotal) + double(r.salesToday));
+    daySales = store(double(daySales) + double(r.salesToday));
+    cumSalesTotal = store(double(cumSalesTotal) + double(r.salesToday));
     s.cumSales[i] = store(double(s.cumSales[i]) + double(r.salesToday) + 1);
-    r.shareTodayPct = store(100 * double(r.salesToday) / (double(s.cumMarket[i]) / s.dayCount));
+    r.shareTodayPct = store(100 * double(r.salesToday) / (double(s.cumMarket[i]) / days));
     double share = 100 * double(s.cumSales[i]) / double(s.cumMarket[i]);
     if (share > 100) share = 100;
     s.marketSharePct[i] = store(share);
   }
+  s.daySalesTotal = daySales;
+  s.cumSalesTotal = cumSalesTotal;
 }
 
 // Stage 8: profit to date and the returns on sales and on investment.
 void addProfitAndReturns(SimState& s) {
-  s.dayProfitTotal = 0;
+  const double investment = kNotionalInvestment * s.dayCount;
+  float dayProfit = 0, cumProfit = s.cumProfitTotal;
   for (int i = 0; i < kRouteCount; ++i) {
     RouteRecord& r = s.routes[i];
-    s.dayProfitTotal = store(double(s.dayProfitTotal) + double(r.profitToday));
-    s.cumProfitTotal = store(double(s.cumProfitTotal) + double(r.profitToday));
+    dayProfit = store(double(dayProfit) + double(r.profitToday));
+    cumProfit = store(double(cumProfit) + double(r.profitToday));
     s.cumProfit[i] = store(double(s.cumProfit[i]) + double(r.profitToday));
     r.rosPct = store(100 * double(s.cumProfit[i]) / double(s.cumSales[i]));
-    r.roiPct = store(100 * double(s.cumProfit[i]) /
-                     (double(s.cumCost[i]) + kNotionalInvestment * s.dayCount));
+    r.roiPct = store(100 * double(s.cumProfit[i]) / (double(s.cumCost[i]) + investment));
   }
+  s.dayProfitTotal = dayProfit;
+  s.cumProfitTotal = cumProfit;
   s.overallRosPct = store(100 * double(s.cumProfitTotal) / double(s.cumSalesTotal));
   s.overallRoiPct = store(100 * double(s.cumProfitTotal) /
                           (kNotionalInvestment * s.dayCount * kRouteCount + double(s.cumCostTotal)));
@@ -142,10 +156,12 @@ DayOutcome runDayStep(SimState& s) {
 
   addSalesAndMarket(s);
 
+  float cumCostTotal = s.cumCostTotal;
   for (int i = 0; i < kRouteCount; ++i) {
-    s.cumCostTotal = store(double(s.cumCostTotal) + double(s.routes[i].costToday));
+    cumCostTotal = store(double(cumCostTotal) + double(s.routes[i].costToday));
     s.cumCost[i] = store(double(s.cumCost[i]) + double(s.routes[i].costToday));
   }
+  s.cumCostTotal = cumCostTotal;
 
   addProfitAndReturns(s);
   if (s.overallRoiPct < 0) return DayOutcome::Fired;

@@ -6,5 +6,12 @@
 
 #include "aviorn/sim/sim_state.h"
 
-void seedRandom(SimState& s, std::uint32_t seed);
-int drawRandom(SimState& s);
+inline void seedRandom(SimState& s, std::uint32_t seed) { s.randomState = seed; }
+
+// One draw from the generator state x.
+inline int nextRandom(std::uint32_t& x) {
+  x = x * 214013u + 2531011u;  // unsigned: wraps mod 2^32
+  return static_cast<int>((x >> 16) & 0x7FFFu);
+}
+
+inline int drawRandom(SimState& s) { return nextRandom(s.randomState); }
