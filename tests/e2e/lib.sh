@@ -76,7 +76,11 @@ wait_exit() {
     i=$((i + 1)); [ $i -le $((limit * 20)) ] || fail "program did not end"
     sleep 0.05
   done
-  while [ ! -s "$WORK/.stty-after" ]; do sleep 0.05; done
+  i=0
+  while [ ! -s "$WORK/.stty-after" ]; do
+    i=$((i + 1)); [ $i -le 100 ] || fail "terminal settings were not read after the end"
+    sleep 0.05
+  done
 }
 exit_status() { cat "$WORK/.status"; }
 stty_restored() { cmp -s "$WORK/.stty-before" "$WORK/.stty-after"; }
