@@ -4,12 +4,12 @@
 // player decides.
 #include "aviorn/sim/real_time_loop.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/screens/number_format.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/calendar.h"
@@ -40,6 +40,17 @@ void redrawPass() {
       drawOptionsWindow();
     }
   }
+}
+
+// The tick counter as "%10.0f" writes a whole number, without the cost of
+// floating-point formatting on every tick.
+std::string counterText(std::int64_t ticks) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, ticks);
+  std::size_t n = static_cast<std::size_t>(end - digits);
+  std::string out(n < 10 ? 10 - n : 0, ' ');
+  out.append(digits, n);
+  return out;
 }
 
 void redrawCurrentPageNextTick() {
@@ -146,7 +157,7 @@ void runSimulation() {
     s.ticksLeft -= 1;
     s.tickCount += 1;
     con::setPosition(1, 64);
-    con::write(formatText("%10.0f", double(s.tickCount)));
+    con::write(counterText(s.tickCount));
     if (s.redrawRequest == 1) {
       s.redrawRequest = 0;
       redrawPass();
