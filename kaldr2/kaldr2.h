@@ -1,0 +1,52 @@
+// The procedures of the morphological analysis. Each works on the one state
+// record (analysis_state.h) and draws on the console; an analysis runs in one
+// direction: title and options menu, dimensions, attributes, the review of
+// combinations, the output of the kept ideas, and a fresh start.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kaldr2/analysis_state.h"
+
+namespace kaldr2 {
+
+// ---- program flow, title and options menu ----
+[[noreturn]] void startProgram();       // the program: start-up, then the title screen and the menu
+[[noreturn]] void showTitleAndMenu();
+void menuPointerUp();
+void menuPointerDown();
+void showHelp();                        // the three help screens
+[[noreturn]] void restartProgram();     // ends the analysis; the user is back at a fresh title screen
+void drawTitleScreen();
+void drawOptionsMenu();
+
+// ---- dimension and attribute entry ----
+[[noreturn]] void enterDimensions();
+void drawWorkScreen();
+[[noreturn]] void enterAttributes();
+void askKeepOrRefresh();
+void searchSuggestions();
+void gridPointerUp();
+void gridPointerDown();
+void clearMessageRow();
+void clearPromptRows();
+
+// ---- combination review ----
+[[noreturn]] void reviewCombinations();
+void choicePointerUp();
+void choicePointerDown();
+
+// ---- output of kept ideas ----
+[[noreturn]] void outputKeptIdeas();
+void outputPointerUp();
+void outputPointerDown();
+
+// ---- keys and writing ----
+// Polls until a key is there: one character, or "\0" and the scan code.
+std::string waitForKey();
+inline std::string extendedKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+void writeAt(int row, int col, std::string_view text);
+void blanksAt(int row, int col, int count);
+
+}  // namespace kaldr2
