@@ -84,7 +84,7 @@ void drawRecordPage() {
     if (n > recordCount()) continue;
     std::string line = recordLine(n);
     drawText(row, 3, line.substr(0, 4), kWhite);
-    drawText(row, 7, line.substr(4, 1), kYellow);
+    drawText(row, 7, line.substr(4, 1), line[4] == '*' ? kYellow : kWhite);
     putBytes(row, kTextCol, line.substr(6), kWhite);
   }
   if (recordCount() == 0) drawText(kFirstRecordRow, kTextCol, "The idea log is empty.", kWhite);
