@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The launcher from end to end: it starts vestro, whose "quit" deletes the
 # idea log and comes back to the menu; the pointer and ENTER start a
-# program; ESCAPE leaves with status 0.
+# program; ESCAPE leaves with status 0. Items 1 and 3 reach the airline game
+# and the analysis tool, which end by their own leave paths.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start menu
@@ -42,3 +43,17 @@ send 4
 wait_exit
 [ "$(exit_status)" = 1 ] || fail "aviorn quit gave status $(exit_status)"
 stty_restored || fail "terminal settings not restored after aviorn"
+cleanup
+
+# Item 3 starts the morphological analysis, whose option 3 ends with status 0.
+source "$(dirname "$0")/lib.sh" "$1"
+start menu
+wait_for "DECISION MAKING"
+send 3
+wait_for "Press any key to start"
+send x
+wait_for "3. Terminate"
+send Down Down Enter
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "kaldr2 option 3 gave status $(exit_status)"
+stty_restored || fail "terminal settings not restored after kaldr2"
