@@ -105,13 +105,7 @@ void askKeepOrRefresh() {
 
 void searchSuggestions() {
   AnalysisState& st = analysis();
-  clearMessageRow();
-  con::textColor(21);
-  con::textBackground(1);
-  writeAt(12, 5, "                         SEARCHING   ");
-  con::textColor(15);
-  con::textBackground(1);
-  con::flush();
+  showSearching();
   drawSuggestions();
   clearMessageRow();
   for (int column = 1; column <= 4; ++column) {
@@ -122,6 +116,16 @@ void searchSuggestions() {
   }
   clearMessageRow();
   writeAt(12, 5, kPickMessage);
+}
+
+void showSearching() {
+  clearMessageRow();
+  con::textColor(21);
+  con::textBackground(1);
+  writeAt(12, 5, "                         SEARCHING   ");
+  con::textColor(15);
+  con::textBackground(1);
+  con::flush();
 }
 
 void gridPointerDown() {

@@ -18,6 +18,9 @@ void menuPointerUp();
 void menuPointerDown();
 void showHelp();                        // the three help screens
 [[noreturn]] void restartProgram();     // ends the analysis; the user is back at a fresh title screen
+// Thrown by restartProgram and caught only by startProgram: it unwinds the
+// finished analysis, so that any number of analyses can follow one another.
+struct FreshStart {};
 void drawTitleScreen();
 void drawOptionsMenu();
 
@@ -27,6 +30,7 @@ void drawWorkScreen();
 [[noreturn]] void enterAttributes();
 void askKeepOrRefresh();
 void searchSuggestions();
+void showSearching();                   // the blinking word on the message row while words are drawn
 void gridPointerUp();
 void gridPointerDown();
 void clearMessageRow();

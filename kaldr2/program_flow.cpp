@@ -7,10 +7,6 @@ namespace kaldr2 {
 
 namespace {
 
-// Thrown by the restart and caught only by startProgram: it unwinds the
-// finished analysis, so that any number of analyses can follow one another.
-struct FreshStart {};
-
 std::uint32_t clockSeed() {
   con::ClockTime t = con::timeOfDay();
   return static_cast<std::uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);

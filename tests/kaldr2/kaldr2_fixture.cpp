@@ -80,6 +80,15 @@ const std::vector<std::string> kWorkScreen = {
     "╚════════════════════════════════════════════════════════════════════════════╝  ",
 };
 
+void overlay(std::vector<std::string>& rows, int r, int c, const std::string& utf8) {
+  while (static_cast<int>(rows.size()) < r) rows.emplace_back();
+  std::string bytes = con::fromUtf8(rows[static_cast<std::size_t>(r - 1)]);
+  std::string text = con::fromUtf8(utf8);
+  if (bytes.size() < static_cast<std::size_t>(c - 1) + text.size()) bytes.resize(static_cast<std::size_t>(c - 1) + text.size(), ' ');
+  bytes.replace(static_cast<std::size_t>(c - 1), text.size(), text);
+  rows[static_cast<std::size_t>(r - 1)] = con::toUtf8(bytes);
+}
+
 con::Script& up(con::Script& s) { return s.ext(con::kScanUp); }
 con::Script& down(con::Script& s) { return s.ext(con::kScanDown); }
 con::Script& left(con::Script& s) { return s.ext(con::kScanLeft); }
@@ -121,12 +130,17 @@ con::Outcome Kaldr2Test::runProgram(const con::Script& keys) {
 
 con::Outcome Kaldr2Test::call(const std::function<void()>& body, const con::Script& keys) {
   freshConsole(keys);
+  restarted = false;
   return console_->run([&] {
     con::setManner(con::Manner::Deferred);
     con::textColor(15);
     con::textBackground(1);
     kaldr2::analysis().random.seed(startSeed());
-    body();
+    try {
+      body();
+    } catch (const kaldr2::FreshStart&) {
+      restarted = true;
+    }
   });
 }
 

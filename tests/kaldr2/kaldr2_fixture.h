@@ -20,6 +20,9 @@ extern const std::vector<std::string> kTitleScreen;   // rows 1 to 23
 extern const std::vector<std::string> kOptionsMenu;   // rows 1 to 24, pointer on option 1
 extern const std::vector<std::string> kWorkScreen;    // rows 1 to 24, empty
 
+// Writes `utf8` into row r from column c of a golden screen (rows from 1).
+void overlay(std::vector<std::string>& rows, int r, int c, const std::string& utf8);
+
 // Key scripts.
 con::Script& up(con::Script& s);
 con::Script& down(con::Script& s);
@@ -43,9 +46,11 @@ class Kaldr2Test : public ::testing::Test {
  protected:
   // The whole program from start-up.
   con::Outcome runProgram(const con::Script& keys);
-  // One procedure on the analysis as prepared: a fresh state, the generator
-  // seeded with startSeed(), colour 15 on 1 in the idea tools' manner.
+  // One procedure on the analysis as the test left it (see prepare), on a
+  // fresh screen in colour 15 on 1, the generator seeded with startSeed().
+  // A restart at the end of the analysis returns and sets `restarted`.
   con::Outcome call(const std::function<void()>& body, const con::Script& keys = {});
+  bool restarted = false;
   // The analysis set up as attribute entry leaves it: the names and lists
   // (missing slots "no more").
   void prepare(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& lists);
