@@ -1,0 +1,176 @@
+// The output of the kept ideas: to the screen with its pause and closing
+// message, to the printer through a stand-in `lp`, a printer that fails, and
+// empty ideas in the list.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kaldr2_fixture.h"
+#include "tests/support/golden.h"
+
+namespace kaldr2_test {
+namespace {
+
+const std::string kStars(77, '*');
+const std::string kClosing = "press any key to start again - you may exit at the menu screen.";
+
+class OutputTest : public Kaldr2Test {
+ protected:
+  void SetUp() override {
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    job_ = (std::filesystem::temp_directory_path() / ("kaldr2-lp-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove(job_);
+    ::setenv("KALDR2_LP_OUT", job_.c_str(), 1);
+    usePrinter(KALDR2_PRINTER_STAND_INS);
+    kept({});
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("KALDR2_LP_OUT");
+    std::filesystem::remove(job_);
+  }
+  void usePrinter(const std::string& folder) { ::setenv("PATH", (folder + ":" + oldPath_).c_str(), 1); }
+  void noPrinterAtAll() { ::setenv("PATH", "/nonexistent", 1); }
+  void kept(const std::vector<std::string>& ideas) {
+    prepare({"a", "b", "c", "d"}, {{"x"}, {"y"}, {"z"}, {"w"}});
+    for (std::size_t i = 0; i < ideas.size(); ++i) kaldr2::analysis().keptIdeas[i + 1] = ideas[i];
+  }
+  con::Outcome output(const con::Script& keys) { return call([] { kaldr2::outputKeptIdeas(); }, keys); }
+  bool printed() const { return std::filesystem::exists(job_); }
+  std::string job() const {
+    std::ifstream in(job_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  static con::Script toPrinter() {
+    con::Script s;
+    down(s);
+    enter(s);
+    return s;
+  }
+
+ private:
+  std::string oldPath_, job_;
+};
+
+TEST_F(OutputTest, ThePointerChoosesScreenOrPrinter) {
+  con::Script s;
+  up(s);
+  down(s);
+  down(s);
+  output(s);
+  EXPECT_EQ(at(22, 10, 13), "screen       ");
+  EXPECT_EQ(at(23, 10, 13), "printer   <= ");
+  up(s);
+  up(s);
+  output(s);
+  EXPECT_EQ(at(22, 10, 13), "screen    <= ");
+  EXPECT_EQ(at(23, 10, 13), "printer      ");
+}
+
+TEST_F(OutputTest, ScreenListThenARestartAfterAKey) {
+  kept({"metal pyramid huge children", "a carton that sings"});
+  con::Script s;
+  enter(s);
+  con::Outcome o = output(s);
+  EXPECT_EQ(o.kind, con::Outcome::ScriptEnded);
+  EXPECT_TRUE(golden::screenText(screen(), {kStars, "", "metal pyramid huge children", "a carton that sings", "", kClosing}));
+  EXPECT_FALSE(restarted);
+  s.key('x');
+  output(s);
+  EXPECT_TRUE(restarted);
+  EXPECT_FALSE(printed());
+}
+
+TEST_F(OutputTest, NoKeptIdeas) {
+  con::Script s;
+  enter(s);
+  output(s);
+  EXPECT_TRUE(golden::screenText(screen(), {kStars, "", "", kClosing}));
+
+  output(toPrinter());
+  EXPECT_TRUE(restarted);
+  EXPECT_FALSE(printed());  // no empty job
+}
+
+TEST_F(OutputTest, AnEmptyIdeaIsAnEmptyRowAndTheListGoesOn) {
+  kept({"first", "", "third", "", ""});
+  con::Script s;
+  enter(s);
+  output(s);
+  EXPECT_TRUE(golden::screenText(screen(), {kStars, "", "first", "", "third", "", kClosing}));
+
+  output(toPrinter());
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(job(), "first\n\nthird\n");
+}
+
+TEST_F(OutputTest, TwentyIdeasPauseBeforeTheClosingMessage) {
+  std::vector<std::string> ideas;
+  for (int i = 1; i <= 20; ++i) ideas.push_back("idea " + std::to_string(i));
+  kept(ideas);
+  con::Script s;
+  enter(s);
+  output(s);
+  EXPECT_EQ(row(22), "idea 20");
+  EXPECT_EQ(row(24), "    Press any key to continue");
+  EXPECT_EQ(row(1), kStars);
+  s.key(' ');
+  output(s);
+  EXPECT_FALSE(restarted);
+  EXPECT_EQ(row(24), kClosing);  // the closing rows scroll the list up by two
+  EXPECT_EQ(row(1), "idea 1");
+  EXPECT_EQ(row(20), "idea 20");
+  EXPECT_EQ(row(22), "    Press any key to continue");
+  s.key(' ');
+  output(s);
+  EXPECT_TRUE(restarted);
+}
+
+TEST_F(OutputTest, PrinterGetsTheIdeasAsKeptAndRestartsAtOnce) {
+  kept({"metal pyramid huge children", "  spaced,  as typed  ", con::fromUtf8("£ for kids")});
+  con::Outcome o = output(toPrinter());
+  EXPECT_EQ(o.kind, con::Outcome::Returned);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(job(), "metal pyramid huge children\n  spaced,  as typed  \n\xC2\xA3 for kids\n");
+}
+
+TEST_F(OutputTest, AFailingPrinterIsReportedAndTheChoiceComesBack) {
+  kept({"metal pyramid huge children"});
+  usePrinter(std::string(KALDR2_PRINTER_STAND_INS) + "/failing");
+  con::Outcome o = output(toPrinter());
+  EXPECT_EQ(o.kind, con::Outcome::ScriptEnded);
+  EXPECT_FALSE(restarted);
+  EXPECT_EQ(row(24), "    Not printed: Printer error (lp exit 1): lp: Error - No default destination.");
+  EXPECT_EQ(at(22, 10, 13), "screen    <= ");
+  EXPECT_EQ(at(23, 10, 13), "printer      ");
+  EXPECT_EQ(kaldr2::analysis().choiceRow, 22);
+
+  // Nothing lost: the ideas can still be shown.
+  con::Script s = toPrinter();
+  enter(s);
+  output(s);
+  EXPECT_EQ(row(3), "metal pyramid huge children");
+}
+
+TEST_F(OutputTest, NoPrinterCommandAtAll) {
+  kept({"metal pyramid huge children"});
+  noPrinterAtAll();
+  output(toPrinter());
+  EXPECT_FALSE(restarted);
+  EXPECT_EQ(row(24), "    Not printed: Printer not found (no lp command)");
+
+  // A second try that works clears the message and restarts.
+  usePrinter(KALDR2_PRINTER_STAND_INS);
+  con::Script s = toPrinter();
+  down(s);
+  enter(s);
+  output(s);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(job(), "metal pyramid huge children\n");
+}
+
+}  // namespace
+}  // namespace kaldr2_test
