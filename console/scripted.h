@@ -55,6 +55,11 @@ class ScriptedConsole {
   int beeps() const;
   long idleLimit = 50'000'000;       // polls allowed after the script has run out
   long polls() const;                // polls and key tests made so far
+
+ private:
+  // A console made while another is alive hands the screen back to it at its end.
+  Backend* previousBackend_ = nullptr;
+  void* previousScripted_ = nullptr;
 };
 
 }  // namespace con

@@ -72,8 +72,10 @@ ScriptedConsole::ScriptedConsole(Script script) {
   auto* b = new ScriptedBackend;
   b->script = std::move(script);
   b->idleLimit = &idleLimit;
-  current = b;
   auto& st = detail::state();
+  previousBackend_ = st.backend;
+  previousScripted_ = current;
+  current = b;
   st.screen = Screen{};
   st.pending.clear();
   st.backend = b;
@@ -81,10 +83,10 @@ ScriptedConsole::ScriptedConsole(Script script) {
 
 ScriptedConsole::~ScriptedConsole() {
   auto& st = detail::state();
-  st.backend = nullptr;
+  st.backend = previousBackend_;
   st.pending.clear();
   delete current;
-  current = nullptr;
+  current = static_cast<ScriptedBackend*>(previousScripted_);
 }
 
 Outcome ScriptedConsole::run(const std::function<void()>& body) {
