@@ -57,7 +57,7 @@ class ScriptedConsole {
   long polls() const;                // polls and key tests made so far
 
  private:
-  // A console made while another is alive hands the screen back to it at its end.
+  // A console made while another is alive gives the keys back to it at its end.
   Backend* previousBackend_ = nullptr;
   void* previousScripted_ = nullptr;
 };
