@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# kaldr2's printer in a real terminal, through the stand-in `lp` commands of
+# the kaldr2 test fixtures: a failing printer is reported on row 24 and the
+# choice comes back; a working one gets the kept ideas as one job and the
+# program starts afresh at once.
+source "$(dirname "$0")/lib.sh" "$1"
+FIX="${E2E_SOURCE:-$(dirname "$0")}/../kaldr2/fixtures"
+FIX=$(cd "$FIX" && pwd)
+
+# To the review with one attribute per dimension, keep one idea, Review.
+analysis_with_one_idea() {
+  wait_for "Press any key to start"
+  send x; wait_for "Use arrow keys to select"
+  send Enter; wait_for "Enter first dimension"
+  for name in A B C D; do type_text "$name"; send Enter; done
+  wait_for "Y/N"; send n
+  wait_for "Use UP and DOWN keys"; send Escape; type_text "red"; send Enter
+  for word in big new kids; do
+    wait_for "Press ESCAPE to keep"; send Escape; wait_for "Use UP and DOWN keys"
+    send Escape; type_text "$word"; send Enter
+  done
+  wait_for "Press ESCAPE to keep"; send Escape; wait_for "Use UP and DOWN keys"
+  send Escape; type_text "999"; send Enter
+  wait_for "The dimensions you entered were:"
+  send Down; send Down; send Down; send Down; send Enter
+  wait_for "ideas kept now  1"
+  send Down; send Down; send Enter
+  wait_for "To review selections select screen or printer"
+}
+
+export KALDR2_LP_OUT="$WORK/job"
+E2E_PATH="$FIX/failing:$PATH" start kaldr2
+analysis_with_one_idea
+send Down; send Enter
+wait_for "Not printed: Printer error (lp exit 1): lp: Error - No default destination."
+screen_row 22 | grep -qF "         screen    <=" || fail "the choice is not back on the screen option"
+send Enter
+wait_for "press any key to start again"
+screen_row 3 | grep -qxF "red big new kids" || fail "the idea on the screen after the failed print"
+cleanup
+
+source "$(dirname "$0")/lib.sh" "$1"
+export KALDR2_LP_OUT="$WORK/job"
+E2E_PATH="$FIX:$PATH" start kaldr2
+analysis_with_one_idea
+send Down; send Enter
+wait_for "Press any key to start"
+[ "$(cat "$WORK/job")" = "red big new kids" ] || fail "printed job: $(cat "$WORK/job" 2>/dev/null)"
+echo "kaldr2 printer: passed"
