@@ -1,10 +1,13 @@
 // Bytes the terminal backend sends: for a whole screen like the title screen
 // and for frames in which a few cells changed (the tick counter).
 // Runs the real backend on a pseudo-terminal of 80x25 and counts what comes
-// out of its other end.  Usage: bench_console_frames [TERM]
+// out of its other end.  Usage: bench_console_frames [TERM [PROGRAM]]
+// With PROGRAM (e.g. build/bin/aviorn), also the bytes and the time from its
+// start to its first screen.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -77,6 +80,34 @@ long frame() {
   return drain();
 }
 
+// Starts a program on a pseudo-terminal of 80x25 and counts what it sends
+// until it has been quiet for 300 ms: its first screen.
+void firstScreenOf(const char* program) {
+  winsize ws{25, 80, 0, 0};
+  int fd = -1;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = ::forkpty(&fd, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::execl(program, program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  long total = 0;
+  auto last = t0;
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 300) <= 0) break;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    total += n;
+    last = std::chrono::steady_clock::now();
+  }
+  ::kill(pid, SIGTERM);
+  ::close(fd);
+  std::printf("first screen of %s: %6ld bytes, complete %.1f ms after the start\n", program, total,
+              std::chrono::duration<double, std::milli>(last - t0).count());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,5 +149,6 @@ int main(int argc, char** argv) {
   std::printf("frame with ten cells changed:    %6ld bytes (target under 64)\n", ten);
   std::printf("frame with one cell changed:     %6ld bytes\n", one);
   std::printf("frame with a 17-character text:  %6ld bytes\n", text);
+  if (argc > 2) firstScreenOf(argv[2]);
   return ten < 64 ? 0 : 1;
 }
