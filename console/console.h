@@ -165,6 +165,7 @@ class RecordFile {
   std::string path_;
   int length_;
   int fd_ = -1;
+  bool created_ = false;  // made by this open: its folder is synced on close
 };
 void deleteFile(const std::string& path);  // a missing file is not an error
 

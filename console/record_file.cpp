@@ -16,10 +16,25 @@ namespace {
   fatalError(std::strerror(errno), path);
 }
 
+// A file made just now must also be in its folder on disk, or a power cut
+// could lose it whole.
+void syncFolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(path)), length_(recordLength) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    created_ = fd_ >= 0;
+  }
   if (fd_ < 0) fileError(path_);
 }
 
@@ -57,6 +72,10 @@ void RecordFile::close() {
     fileError(path_);
   }
   if (::close(fd) != 0 && errno != EINTR) fileError(path_);
+  if (created_) {
+    created_ = false;
+    syncFolderOf(path_);
+  }
 }
 
 void deleteFile(const std::string& path) {
