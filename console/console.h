@@ -174,7 +174,7 @@ void deleteFile(const std::string& path);  // a missing file is not an error
 // lp's standard input (converted to UTF-8); no shell is involved.
 struct PrintResult {
   bool ok = true;
-  std::string error;  // what went wrong, for the user
+  std::string error;  // what went wrong, for the user, in code page 437
 };
 PrintResult printLines(const std::vector<std::string>& lines);
 

@@ -86,7 +86,7 @@ PrintResult printLines(const std::vector<std::string>& lines) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && writeOk) return {};
   std::string msg = "Printer error";
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) msg += " (lp exit " + std::to_string(WEXITSTATUS(status)) + ")";
-  if (!why.empty()) msg += ": " + why;
+  if (!why.empty()) msg += ": " + fromUtf8(why);  // lp speaks UTF-8, the screen code page 437
   return {false, msg};
 }
 

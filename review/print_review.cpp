@@ -24,7 +24,7 @@ void printConversation() {
   ReviewState& r = reviewState();
   con::PrintResult result = con::printLines(conversationLines());
   r.statusText = result.ok ? "The conversation went to the printer."
-                           : "Not printed, nothing is lost. " + con::fromUtf8(result.error);
+                           : "Not printed, nothing is lost. " + result.error;
   drawFooter();
 }
 

@@ -127,6 +127,14 @@ TEST_F(Printer, AFailingLpIsReportedWithItsMessage) {
   EXPECT_NE(r.error.find("no default destination"), std::string::npos) << r.error;
 }
 
+TEST_F(Printer, LpsMessageReachesTheScreenInCodePage437) {
+  setenv("LP_FAIL", "1", 1);
+  setenv("LP_MESSAGE", "lp: Drucker für Büro fehlt", 1);
+  auto r = con::printLines({"x"});
+  unsetenv("LP_MESSAGE");
+  EXPECT_NE(r.error.find("Drucker f\x81r B\x81ro fehlt"), std::string::npos) << r.error;
+}
+
 TEST_F(Printer, AMissingLpIsReported) {
   setenv("PATH", dir.c_str(), 1);
   auto r = con::printLines({"x"});
