@@ -111,7 +111,9 @@ void flush();                             // show the model now (also done befor
 bool keyPressed();            // a key waits; takes nothing
 int readKey();                // waits; no echo; an extended key gives 0, then its scan code
 std::string pollKey();        // "" no key, one character, or "\0" + scan code
-void tickPause();             // a short fixed delay: one tick of aviorn's real-time loop, or the pause between empty polls of a program that waits by polling
+// A short fixed delay: one tick of aviorn's real-time loop, or the pause
+// between empty polls of a program that waits for a key by polling.
+void tickPause();
 
 // ---- line entry -------------------------------------------------------------
 // aviorn: echoes at the cursor with backspace editing until ENTER, at most 199
