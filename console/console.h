@@ -99,6 +99,7 @@ void setPosition(int row, int col);   // below 1 counts as 1, beyond the screen 
 int cursorRow();
 int cursorCol();
 void write(std::string_view text);        // in the manner in force; '\n' is a line break
+void writeAt(int row, int col, std::string_view text);  // setPosition, then write
 void writeLine(std::string_view text);    // text, then line end
 void lineEnd();
 void writeNumber(double v);               // Deferred manner: blank or '-', the number, a blank

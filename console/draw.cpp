@@ -123,6 +123,11 @@ void write(std::string_view text) {
   }
 }
 
+void writeAt(int row, int col, std::string_view text) {
+  setPosition(row, col);
+  write(text);
+}
+
 void lineEnd() { newLine(); }
 
 void writeLine(std::string_view text) {

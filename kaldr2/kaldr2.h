@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "kaldr2/analysis_state.h"
 
 namespace kaldr2 {
@@ -50,7 +51,7 @@ void outputPointerDown();
 // Polls until a key is there: one character, or "\0" and the scan code.
 std::string waitForKey();
 inline std::string extendedKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-void writeAt(int row, int col, std::string_view text);
+using con::writeAt;
 void blanksAt(int row, int col, int count);
 
 }  // namespace kaldr2

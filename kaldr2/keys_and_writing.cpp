@@ -12,11 +12,6 @@ std::string waitForKey() {
   }
 }
 
-void writeAt(int row, int col, std::string_view text) {
-  con::setPosition(row, col);
-  con::write(text);
-}
-
 void blanksAt(int row, int col, int count) { writeAt(row, col, std::string(static_cast<std::size_t>(count), ' ')); }
 
 }  // namespace kaldr2

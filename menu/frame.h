@@ -1,4 +1,4 @@
-// Box drawing shared by the menu's screen: whole rows of 80 cells written
+// Box drawing shared by the menu's and the conversation viewer's screens: whole rows of 80 cells written
 // straight into the screen model in the colour given.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "menu/frame.h"
 #include "review/review.h"
 
 namespace review {
@@ -14,19 +15,11 @@ constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
 constexpr int kHeaderRow = 2, kFooterRow = 24;
 constexpr int kTextCol = 9;  // the record's 70 characters take columns 9 to 78
 
-void drawBoxRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
-  std::string line(con::kCols, static_cast<char>(fill));
-  line.front() = static_cast<char>(left);
-  line.back() = static_cast<char>(right);
-  con::textColor(kWhite);
-  con::setPosition(row, 1);
-  con::write(line);  // ends exactly at column 80: nothing scrolls
-}
+using menu::drawCentred;
+using menu::drawText;
 
-void drawText(int row, int col, const std::string& text, int fg) {
-  con::textColor(fg);
-  con::setPosition(row, col);
-  con::write(text);
+void drawBoxRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
+  menu::drawBoxRow(row, left, fill, right, kWhite);
 }
 
 // Blanks columns 2 to 79 of a row inside the box.
@@ -105,17 +98,14 @@ void drawFooter() {
 void showLogMissing() {
   const ReviewState& r = reviewState();
   drawFrame();
-  auto centred = [](int row, const std::string& text, int fg) {
-    drawText(row, 1 + (con::kCols - static_cast<int>(text.size())) / 2, text, fg);
-  };
-  centred(10, "There is no conversation to review.", kYellow);
+  drawCentred(10, "There is no conversation to review.", kYellow);
   if (r.readError.empty()) {
-    centred(12, "The idea log, the file idea in this folder, was not found.", kWhite);
+    drawCentred(12, "The idea log, the file idea in this folder, was not found.", kWhite);
   } else {
-    centred(12, "The idea log, the file idea in this folder, cannot be read:", kWhite);
-    centred(13, r.readError + ".", kWhite);
+    drawCentred(12, "The idea log, the file idea in this folder, cannot be read:", kWhite);
+    drawCentred(13, r.readError + ".", kWhite);
   }
-  centred(15, "Press any key to return to the menu.", kWhite);
+  drawCentred(15, "Press any key to return to the menu.", kWhite);
   con::readKey();
   leaveReview();
 }

@@ -9,10 +9,7 @@
 
 namespace {
 
-void writeAt(int row, int col, const std::string& text) {
-  con::setPosition(row, col);
-  con::write(text);
-}
+using con::writeAt;
 
 }  // namespace
 

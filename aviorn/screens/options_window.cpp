@@ -8,10 +8,7 @@
 
 namespace {
 
-void writeAt(int row, int col, const std::string& text) {
-  con::setPosition(row, col);
-  con::write(text);
-}
+using con::writeAt;
 
 // Writes the texts in turn, the first in colour 15 (a key), the next in
 // colour 14 (its meaning), and so on.

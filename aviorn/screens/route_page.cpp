@@ -11,10 +11,7 @@
 
 namespace {
 
-void writeAt(int row, int col, const std::string& text) {
-  con::setPosition(row, col);
-  con::write(text);
-}
+using con::writeAt;
 
 // A field: blanks at its blanking column, then the value at its own column.
 void field(int row, int blankCol, int blanks, int valueCol, const std::string& value) {

@@ -18,10 +18,7 @@ constexpr int kSeatsCol = 70;
 
 RoutePicker g_picker;
 
-void writeAt(int row, int col, const std::string& text) {
-  con::setPosition(row, col);
-  con::write(text);
-}
+using con::writeAt;
 
 // Lists the next five routes from pickedRoute on; after route 59 the list
 // goes on with route 0.
