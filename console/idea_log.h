@@ -1,0 +1,41 @@
+// The idea log: the file `idea` in the current folder, written by vestro and
+// read by review, the menu and the classroom. It is a plain file of 70-byte
+// records of code page 437 text, filled with blanks; no header, no
+// separators. A short last record (a run cut off while writing) is kept and
+// marked partial.
+//
+// The log is opened without following a symbolic link: in a shared folder a
+// planted link must never lead a reader or a writer to another file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace con {
+
+inline constexpr const char* kIdeaLogName = "idea";
+inline constexpr int kIdeaRecordLength = 70;
+
+struct IdeaLog {
+  enum class Status {
+    Missing,    // nothing of that name
+    Read,       // records holds what the file holds (up to the limit)
+    Refused,    // a link, a folder or anything but a plain file
+    Unreadable, // a plain file that could not be opened or read
+  };
+  Status status = Status::Missing;
+  std::string error;                 // for Refused and Unreadable: why, for the user
+  std::vector<std::string> records;  // as stored; the last one may be shorter
+  bool partialLast = false;          // the last record is shorter than 70 bytes
+  bool cutShort = false;             // the file holds more than the limit
+};
+
+// Reads the log at `path` (normally kIdeaLogName), at most maxRecords records.
+IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords);
+
+// A record as a reader shows it: trailing blanks cut.
+std::string ideaRecordText(std::string_view record);
+
+}  // namespace con
