@@ -44,6 +44,14 @@ inline constexpr int kScanPgDn = 81;
 inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
 inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+inline constexpr int kScanF11 = 133;
+inline constexpr int kScanF12 = 134;
+inline constexpr int kScanShiftTab = 15;
+// Ctrl-@ (Ctrl-Space), the key of character code 0, comes as 0, then 3.
+inline constexpr int kScanCtrlAt = 3;
+// A typed character that code page 437 cannot show: a key like any other
+// where any key will do, refused with the bell where text is typed.
+inline constexpr int kScanNoCode = 0xFF;
 
 // ---- screen model -------------------------------------------------------------
 struct Cell {
