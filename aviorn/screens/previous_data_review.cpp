@@ -5,10 +5,10 @@
 #include <string>
 
 #include "aviorn/screens/dialogs.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/screens/route_picker.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/game_end.h"
+#include "aviorn/flow/real_time_loop.h"
+#include "aviorn/flow/start_up.h"
 #include "aviorn/sim/calendar.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/start_up.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"

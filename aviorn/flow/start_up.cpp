@@ -1,13 +1,13 @@
 // The title screen and the main menu of the game.
-#include "aviorn/sim/start_up.h"
+#include "aviorn/flow/start_up.h"
 
 #include <array>
 #include <string>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/keys.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/sim/random.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"
