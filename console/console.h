@@ -91,6 +91,8 @@ class Screen {
   long scrollCount = 0;      // line breaks that scrolled the window, ever
   bool cursorVisible = false;  // shown while a line is being typed
 
+  const std::vector<Cell>& cells() const { return cells_; }  // row by row, 80 to a row
+
  private:
   std::vector<Cell> cells_;
 };
@@ -117,14 +119,21 @@ std::string numberText(double v);         // the same text without writing it
 // nothing; it stays so that kaldr2's start-up reads as designed.
 void hideSoftKeys();
 void beep();
-void flush();                             // show the model now (also done before every wait)
+// Shows the model on the terminal now, whatever the pace of frames; the next
+// change then waits a frame, so that a brief notice stays at least that long.
+// (The model is also shown before every wait for a key.)
+void flush();
 
 // ---- keys -----------------------------------------------------------------------
 bool keyPressed();            // a key waits; takes nothing
 int readKey();                // waits; no echo; an extended key gives 0, then its scan code
 std::string pollKey();        // "" no key, one character, or "\0" + scan code
-// A short fixed delay: one tick of aviorn's real-time loop, or the pause
-// between empty polls of a program that waits for a key by polling.
+// The pace of aviorn's real-time loop: one tick every 3 ms of the real
+// clock, a day of 1000 ticks at speed 1 lasting three seconds. A tick that is
+// already due passes at once; otherwise the terminal sleeps until the next
+// frame is due or a key comes, whichever is first, and the ticks that fell
+// due meanwhile then run one after the other. Also the pause between empty
+// polls of a program that waits for a key by polling.
 void tickPause();
 
 // ---- line entry -------------------------------------------------------------
@@ -219,6 +228,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual void present(const Screen& s, bool beforeWait) = 0;
+  // flush(): shown at once, whatever the pace of frames.
+  virtual void presentNow(const Screen& s) { present(s, true); }
   virtual std::optional<int> nextKey(bool wait) = 0;
   virtual ClockTime now() = 0;
   virtual void tickPause() = 0;

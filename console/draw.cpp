@@ -156,6 +156,6 @@ void hideSoftKeys() {}  // no soft-key line to hide: see console.h
 
 void beep() { detail::backend().beep(); }
 
-void flush() { detail::backend().present(S(), false); }
+void flush() { detail::backend().presentNow(S()); }
 
 }  // namespace con

@@ -301,6 +301,8 @@ DecodedKey decodeKey(std::string_view bytes, bool noMoreBytes) {
   return utf8Key(bytes, noMoreBytes);
 }
 
+bool continuesEscape(char next) { return std::string_view("[OP]_^X").find(next) != std::string_view::npos; }
+
 std::vector<int> decodeKeys(std::string_view bytes) {
   std::vector<int> keys;
   while (!bytes.empty()) {

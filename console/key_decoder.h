@@ -31,6 +31,11 @@ struct DecodedKey {
 // ESCAPE, a cut-off sequence is dropped.
 DecodedKey decodeKey(std::string_view bytes, bool noMoreBytes);
 
+// Whether a byte that came on its own after a lone ESC may still continue a
+// sequence with it. A terminal sends an Alt-key in one write; a transport
+// may split a longer sequence, but only after its introducer.
+bool continuesEscape(char next);
+
 // Every key in `bytes`, taken as a whole burst after which nothing came.
 std::vector<int> decodeKeys(std::string_view bytes);
 

@@ -20,7 +20,7 @@ std::string editLine(std::size_t limit) {
   for (;;) {
     int k = readKey();
     if (k == 0) {  // an extended key has no place in a line
-      readKey();
+      if (readKey() == kScanNoCode) beep();  // nor a character code page 437 cannot show
       continue;
     }
     if (k == kEnter) break;

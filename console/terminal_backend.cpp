@@ -1,18 +1,32 @@
-// The terminal backend: shows the screen model through ncursesw and turns the
-// terminal's keys into the codes of the PC keyboard.
+// The terminal backend: shows the screen model through ncursesw and reads
+// the terminal's bytes itself, turning them into the codes of the PC
+// keyboard (key_decoder.h).
 //
 // Output is cheap by construction: each present() compares the model with
 // what the terminal was last given and hands ncurses only the cells that
-// changed, at most about 60 times a second while a program ticks, and always
-// before it waits for a key. ncurses then sends only what differs.
+// changed, nothing at all when none did; at most about 60 frames a second,
+// except that the first frame after a key goes out at once. Pair 0, which
+// ncurses returns to at the end of every update, is bright white on blue,
+// the colours every program of the suite mostly draws in, so that returning
+// to it costs nothing.
+//
+// Input never wakes the process while nothing happens: a wait for a key is
+// a poll() on the terminal with no time limit, unless a key is half-way
+// through its bytes (ESCAPE alone is known by the 25 ms without a next byte)
+// or a held-back frame is due.
+#include "console/terminal_backend.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -20,22 +34,28 @@
 #include <thread>
 
 #include "console/internal.h"
-#include "console/terminal_backend.h"
+#include "console/key_decoder.h"
 
 namespace con {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = TerminalBackend::Clock;
 
 constexpr auto kFrameGap = std::chrono::milliseconds(16);
-// A day of 1000 ticks at speed 1 lasts about three seconds.
+// A day of 1000 ticks at speed 1 lasts three seconds.
 constexpr auto kTickLength = std::chrono::microseconds(3000);
+// The colours of pair 0: bright white (15) on blue (1).
+constexpr int kMainFg = 15;
+constexpr int kMainBg = 1;
 
 // BIOS colour order to ANSI order: swap bits 0 and 2 (blue <-> red, cyan <-> brown).
 int ansi(int bios) { return (bios & 2) | ((bios & 1) << 2) | ((bios & 4) >> 2); }
 
 TerminalBackend* active = nullptr;
 volatile sig_atomic_t restoring = 0;
+volatile sig_atomic_t resized = 0;
+int wakeWrite = -1;  // the resize handler wakes a poll() through this pipe
+int wakeRead = -1;
 
 void restoreOnSignal(int sig) {
   if (!restoring) {
@@ -46,7 +66,40 @@ void restoreOnSignal(int sig) {
   raise(sig);
 }
 
+void onResize(int) {
+  int saved = errno;
+  resized = 1;
+  if (wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
+  }
+  errno = saved;
+}
+
 const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A signal ignored when the program started (nohup's SIGHUP) stays ignored.
+bool ignored(int sig) {
+  struct sigaction old {};
+  return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+bool hasCapability(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
+}
+
+void putCapability(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) putp(cap);
+}
+
+timespec until(Clock::time_point t) {
+  auto left = std::max(t - Clock::now(), Clock::duration::zero());
+  auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
+  return timespec{static_cast<time_t>(s.count()),
+                  static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - s).count())};
+}
 
 }  // namespace
 
@@ -55,38 +108,65 @@ TerminalBackend::TerminalBackend(FILE* in, FILE* out) : in_(in), out_(out) {}
 TerminalBackend::~TerminalBackend() { stop(); }
 
 void TerminalBackend::start() {
+  inFd_ = fileno(in_);
+  bool catchSignal[std::size(kFatalSignals)];
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) catchSignal[i] = !ignored(kFatalSignals[i]);
+  if (wakeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wakeRead = fds[0];
+      wakeWrite = fds[1];
+    }
+  }
+  // Before ncurses, which then leaves the resize signal to us.
+  if (!ignored(SIGWINCH)) {
+    struct sigaction sa {};
+    sa.sa_handler = onResize;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGWINCH, &sa, nullptr);
+  }
+
   screen_ = newterm(nullptr, out_, in_);
   if (!screen_) return;
   set_term(screen_);
+  if (!hasCapability("cup")) {  // a terminal that cannot place the cursor cannot show a screen
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return;
+  }
   started_ = true;
   cbreak();  // keeps ISIG: Ctrl-C stays a user break
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  set_escdelay(25);  // ESCAPE is an everyday key: recognise it at once
-  typeahead(-1);     // keep the screen current while keys are typed fast
+  keypad(stdscr, FALSE);  // the keys' bytes are read and decoded here
+  typeahead(-1);          // keep the screen current while keys are typed fast
   curs_set(0);
   leaveok(stdscr, TRUE);
   cursorShown_ = false;
+  // Flow control off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
+  termios t{};
+  if (::tcgetattr(fileno(out_), &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(fileno(out_), TCSANOW, &t);
+    def_prog_mode();  // what ncurses restores after a suspension
+  }
   if (has_colors()) {
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
     int fgs = colours16_ ? 16 : 8;
-    // Pair 0 is black on black; every other pair is fg + fgs * bg.
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    auto colour = [&](int fg) { return colours16_ ? (fg < 8 ? ansi(fg) : 8 + ansi(fg - 8)) : ansi(fg & 7); };
+    assume_default_colors(colour(kMainFg), ansi(kMainBg));
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < fgs; ++fg) {
-        int pair = fg + fgs * bg;
-        if (pair == 0) continue;
-        int f = colours16_ ? (fg < 8 ? ansi(fg) : 8 + ansi(fg - 8)) : ansi(fg);
-        init_pair(static_cast<short>(pair), static_cast<short>(f), static_cast<short>(ansi(bg)));
+        short pair = pairOf(fg, bg);
+        if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansi(bg)));
       }
   }
   active = this;
   // After ncurses' own set-up, so that these are the handlers in force.
-  for (int sig : kFatalSignals) signal(sig, restoreOnSignal);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (catchSignal[i]) signal(kFatalSignals[i], restoreOnSignal);
   fullRedraw_ = true;
 }
 
@@ -99,61 +179,89 @@ void TerminalBackend::stop() {
   if (out_) std::fflush(out_);
 }
 
+void TerminalBackend::handOver() {
+  if (!started_) return;
+  // The last screen is on the terminal (runTerminal presented it); it stays
+  // there at least a frame before the next program draws.
+  std::this_thread::sleep_until(lastFrame_ + kFrameGap);
+  curs_set(1);
+  putCapability("sgr0");
+  putCapability("op");
+  std::fflush(out_);
+  reset_shell_mode();  // the terminal's modes as the shell had them
+  // Still started: should the next program fail to start, stop() leaves the
+  // alternate screen before the message.
+  if (active == this) active = nullptr;
+}
+
 bool TerminalBackend::fits() const { return LINES >= kRows && COLS >= kCols; }
+
+short TerminalBackend::pairOf(int fg, int bg) const {
+  // Every pair is fg + 16 * bg (8 * bg with 8 colours), except that the main
+  // colours and black on black trade places.
+  int fgs = colours16_ ? 16 : 8;
+  int mainPair = (colours16_ ? kMainFg : kMainFg & 7) + fgs * kMainBg;
+  int pair = (colours16_ ? fg : fg & 7) + fgs * bg;
+  if (pair == mainPair) return 0;
+  if (pair == 0) return static_cast<short>(mainPair);
+  return static_cast<short>(pair);
+}
 
 void TerminalBackend::drawCell(int row, int col, const Cell& c) {
   wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
   attr_t attr = c.blink ? A_BLINK : A_NORMAL;
-  int pair = 0;
+  short pair = 0;
   if (has_colors()) {
-    if (colours16_) {
-      pair = c.fg + 16 * c.bg;
-    } else {
-      pair = (c.fg & 7) + 8 * c.bg;
-      if (c.fg >= 8) attr |= A_BOLD;  // bright text where only 8 colours exist
-    }
+    pair = pairOf(c.fg, c.bg);
+    if (!colours16_ && c.fg >= 8) attr |= A_BOLD;  // bright text where only 8 colours exist
   } else if (c.fg >= 8) {
     attr |= A_BOLD;
   }
   cchar_t cc;
-  setcchar(&cc, wc, attr, static_cast<short>(pair), nullptr);
+  setcchar(&cc, wc, attr, pair, nullptr);
   // Writing the bottom-right cell may return ERR: not an error.
   mvadd_wch(top_ + row - 1, left_ + col - 1, &cc);
 }
 
-void TerminalBackend::present(const Screen& s, bool beforeWait) {
-  if (!started_) return;
-  auto now = Clock::now();
-  if (!beforeWait && !fullRedraw_ && now - lastFrame_ < kFrameGap) return;
-  lastFrame_ = now;
-  if (!fits()) {
-    if (!noticeShown_) {
-      erase();
-      const char* msg = "Please make this terminal at least 80 columns by 25 rows.";
-      mvaddstr(LINES / 2, 0, msg);
-      noticeShown_ = true;
-      fullRedraw_ = true;
-      leaveok(stdscr, TRUE);
-      curs_set(0);
-      cursorShown_ = false;
-      wnoutrefresh(stdscr);
-      doupdate();
-    }
-    return;
-  }
+void TerminalBackend::showSizeNotice() {
+  if (noticeShown_) return;
+  noticeShown_ = true;
+  fullRedraw_ = true;
+  wbkgdset(stdscr, ' ' | COLOR_PAIR(pairOf(0, 0)));
+  erase();
+  attrset(COLOR_PAIR(pairOf(7, 0)));
+  mvaddstr(LINES / 2, 0, "Please make this terminal at least 80 columns by 25 rows.");
+  attrset(A_NORMAL);
+  wbkgdset(stdscr, ' ');
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  cursorShown_ = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
+  heldFrame_ = false;
+  const std::vector<Cell>& cells = s.cells();
+  bool cursorMoved = s.cursorVisible != cursorShown_ ||
+                     (s.cursorVisible && (s.cursorRow != cursorRow_ || s.cursorCol != cursorCol_));
+  if (!fullRedraw_ && !cursorMoved && std::memcmp(cells.data(), shadow_.data(), cells.size() * sizeof(Cell)) == 0)
+    return;  // nothing changed: nothing to send
   if (fullRedraw_) {
     noticeShown_ = false;
     top_ = (LINES - kRows) / 2;
     left_ = (COLS - kCols) / 2;
+    // The margins of a larger terminal stay black.
+    wbkgdset(stdscr, ' ' | COLOR_PAIR(pairOf(0, 0)));
     erase();
+    wbkgdset(stdscr, ' ');
   }
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c) {
-      const Cell& cell = s.cell(r, c);
-      Cell& shown = shadow_[(r - 1) * kCols + (c - 1)];
-      if (fullRedraw_ || !(cell == shown)) {
-        drawCell(r, c, cell);
-        shown = cell;
+      std::size_t i = static_cast<std::size_t>((r - 1) * kCols + (c - 1));
+      if (fullRedraw_ || !(cells[i] == shadow_[i])) {
+        drawCell(r, c, cells[i]);
+        shadow_[i] = cells[i];
       }
     }
   fullRedraw_ = false;
@@ -162,76 +270,124 @@ void TerminalBackend::present(const Screen& s, bool beforeWait) {
     leaveok(stdscr, cursorShown_ ? FALSE : TRUE);
     curs_set(cursorShown_ ? 1 : 0);
   }
+  cursorRow_ = s.cursorRow;
+  cursorCol_ = s.cursorCol;
   if (cursorShown_) move(top_ + s.cursorRow - 1, left_ + s.cursorCol - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  lastFrame_ = now;
+  keyArrived_ = false;
 }
 
-int TerminalBackend::translate(int rc, wint_t ch) {
-  if (rc == KEY_CODE_YES) {
-    switch (ch) {
-      case KEY_UP: return kExtended | kScanUp;
-      case KEY_DOWN: return kExtended | kScanDown;
-      case KEY_LEFT: return kExtended | kScanLeft;
-      case KEY_RIGHT: return kExtended | kScanRight;
-      case KEY_HOME: return kExtended | kScanHome;
-      case KEY_END: return kExtended | kScanEnd;
-      case KEY_PPAGE: return kExtended | kScanPgUp;
-      case KEY_NPAGE: return kExtended | kScanPgDn;
-      case KEY_IC: return kExtended | kScanIns;
-      case KEY_DC: return kExtended | kScanDel;
-      case KEY_BTAB: return kExtended | 15;
-      case KEY_BACKSPACE: return kBackspace;
-      case KEY_ENTER: return kEnter;
-      default:
-        if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10)))
-          return kExtended | (kScanF1 + static_cast<int>(ch - KEY_F(1)));
-        return -1;
+void TerminalBackend::present(const Screen& s, bool beforeWait) {
+  if (!started_) return;
+  if (!fits()) {
+    showSizeNotice();
+    return;
+  }
+  auto now = Clock::now();
+  if (!fullRedraw_ && !keyArrived_ && now - lastFrame_ < kFrameGap) {
+    // Too soon after the last frame; before a wait it goes out when the gap is over.
+    if (beforeWait) heldFrame_ = true;
+    return;
+  }
+  draw(s, now);
+}
+
+void TerminalBackend::presentNow(const Screen& s) {
+  if (!started_) return;
+  if (!fits()) {
+    showSizeNotice();
+    return;
+  }
+  draw(s, Clock::now());
+}
+
+void TerminalBackend::followResize() {
+  if (!resized) return;
+  resized = 0;
+  char buf[64];
+  while (::read(wakeRead, buf, sizeof buf) > 0) {
+  }
+  winsize ws{};
+  if (::ioctl(fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
+  fullRedraw_ = true;
+  noticeShown_ = false;
+  presentNow(detail::state().screen);
+}
+
+std::optional<int> TerminalBackend::takeKey() {
+  if (lonelyEscape_) {
+    lonelyEscape_ = false;
+    if (fits()) {
+      keyArrived_ = true;
+      return kEscape;
     }
   }
-  if (ch == 10 || ch == 13) return kEnter;
-  if (ch == 127 || ch == 8) return kBackspace;
-  if (ch == 0) return -1;
-  int code = unicodeToCp437(static_cast<char32_t>(ch));
-  if (code < 0) ::beep();  // a character the PC cannot show: refused
-  return code;
+  while (!input_.empty()) {
+    bool quiet = Clock::now() - lastByte_ >= kEscapeTimeout;
+    DecodedKey d = decodeKey(input_, quiet);
+    if (d.length == 0) return std::nullopt;  // the rest of a key is still to come
+    input_.erase(0, d.length);
+    if (d.key < 0) continue;   // no key: dropped whole
+    if (!fits()) continue;     // keys do nothing while the size notice shows
+    keyArrived_ = true;
+    return d.key;
+  }
+  return std::nullopt;
+}
+
+void TerminalBackend::readInput() {
+  char buf[4096];
+  ssize_t n = ::read(inFd_, buf, sizeof buf);
+  if (n > 0) {
+    // ESCAPE that ended a write of its own, followed by a key that cannot
+    // continue a sequence, was pressed alone (and soon before the next key).
+    if (input_ == "\x1b" && !continuesEscape(buf[0])) {
+      input_.clear();
+      lonelyEscape_ = true;
+    }
+    input_.append(buf, static_cast<std::size_t>(n));
+    lastByte_ = Clock::now();
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  throw FatalErrorReport{"Input closed"};  // end of file, or the terminal hung up
+}
+
+void TerminalBackend::waitForInput(std::optional<Clock::time_point> deadline) {
+  pollfd p[2] = {{inFd_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  timespec left{};
+  if (deadline) left = until(*deadline);
+  int n = ::ppoll(p, wakeRead >= 0 ? 2 : 1, deadline ? &left : nullptr, nullptr);
+  if (n < 0) {
+    if (errno == EINTR) return;
+    throw FatalErrorReport{std::string("Input failed: ") + std::strerror(errno)};
+  }
+  if (p[0].revents & POLLNVAL) throw FatalErrorReport{"Input closed"};
+  if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
 }
 
 std::optional<int> TerminalBackend::nextKey(bool wait) {
   if (!started_) throw FatalErrorReport{"No terminal"};
   for (;;) {
-    wtimeout(stdscr, wait ? 100 : 0);
-    wint_t ch = 0;
-    int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) {
-      if (inputLost()) throw FatalErrorReport{"Input closed"};
-      if (!wait) return std::nullopt;
-      continue;
+    followResize();
+    if (auto k = takeKey()) return k;
+    if (!wait) {
+      // A key test: only what has come already.
+      pollfd p{inFd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return std::nullopt;
+      if (p.revents & POLLNVAL) throw FatalErrorReport{"Input closed"};
+      readInput();
+      if (auto k = takeKey()) return k;
+      return std::nullopt;
     }
-    quietErrs_ = 0;
-    if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
-      fullRedraw_ = true;
-      noticeShown_ = false;
-      present(detail::state().screen, true);
-      if (!wait) return std::nullopt;
-      continue;
-    }
-    int k = translate(rc, ch);
-    if (k >= 0) return k;
-    if (!wait) return std::nullopt;
+    std::optional<Clock::time_point> deadline;
+    if (!input_.empty()) deadline = lastByte_ + kEscapeTimeout;
+    if (heldFrame_) deadline = std::min(deadline.value_or(Clock::time_point::max()), lastFrame_ + kFrameGap);
+    waitForInput(deadline);
+    if (heldFrame_ && Clock::now() >= lastFrame_ + kFrameGap) present(detail::state().screen, true);
   }
-}
-
-bool TerminalBackend::inputLost() {
-  // ERR with input "ready" means end of file or a hang-up: reading again
-  // would only spin.
-  pollfd p{fileno(in_), POLLIN, 0};
-  int n = ::poll(&p, 1, 0);
-  if (n < 0) return false;
-  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return ++quietErrs_ > 3;
-  if (p.revents & POLLIN) return ++quietErrs_ > 50;
-  quietErrs_ = 0;
-  return false;
 }
 
 ClockTime TerminalBackend::now() {
@@ -243,12 +399,18 @@ ClockTime TerminalBackend::now() {
 }
 
 void TerminalBackend::tickPause() {
-  // Kept against a deadline so that days do not drift; after a dialog or a
-  // pause the deadline starts afresh instead of racing to catch up.
+  // Ticks keep to a deadline of their own, so that days do not drift; after
+  // a dialog or a pause the deadline starts afresh instead of racing to
+  // catch up.
   auto now = Clock::now();
   if (nextTick_ < now - std::chrono::milliseconds(100)) nextTick_ = now;
   nextTick_ += kTickLength;
-  std::this_thread::sleep_until(nextTick_);
+  if (nextTick_ <= now || !input_.empty()) return;  // due, or a key is on its way
+  // Not yet due: sleep until the next frame is due or a key comes, so that
+  // the process wakes once a frame instead of once a tick.
+  auto wake = std::max(nextTick_, lastFrame_ + kFrameGap);
+  waitForInput(wake);
+  followResize();
 }
 
 void TerminalBackend::beep() {
@@ -281,12 +443,17 @@ int runTerminal(const std::function<void()>& body) {
   } catch (const ProgramEnd& e) {
     status = e.status;
   } catch (const HandOverTo& h) {
-    term.stop();
+    // The last screen (a notice such as " OK ! ") is drawn before the next
+    // program starts, and the alternate screen is kept for it.
+    term.presentNow(st.screen);
+    term.handOver();
     st.backend = nullptr;
     std::fflush(nullptr);
     char* argv[] = {const_cast<char*>(h.program.c_str()), nullptr};
     ::execv(h.path.c_str(), argv);
-    std::fprintf(stderr, "%s: cannot start %s: %s\n", name, h.path.c_str(), std::strerror(errno));
+    int err = errno;
+    term.stop();
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", name, h.path.c_str(), std::strerror(err));
     return 2;
   } catch (const FatalErrorReport& f) {
     term.stop();

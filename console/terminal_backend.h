@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cwchar>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -15,13 +16,20 @@ namespace con {
 
 class TerminalBackend : public Backend {
  public:
+  using Clock = std::chrono::steady_clock;
+
   TerminalBackend(FILE* in, FILE* out);
   ~TerminalBackend() override;
   void start();
   void stop();  // restores the terminal; safe to call twice
   bool started() const { return started_; }
+  // Before another program of the suite starts in this one's place: the last
+  // screen stays up for a frame, the terminal's modes are reset, and the
+  // alternate screen is kept, so the shell's screen does not flash between.
+  void handOver();
 
   void present(const Screen& s, bool beforeWait) override;
+  void presentNow(const Screen& s) override;
   std::optional<int> nextKey(bool wait) override;
   ClockTime now() override;
   void tickPause() override;
@@ -29,23 +37,37 @@ class TerminalBackend : public Backend {
 
  private:
   bool fits() const;
+  void draw(const Screen& s, Clock::time_point now);
   void drawCell(int row, int col, const Cell& c);
-  int translate(int rc, wint_t ch);
-  bool inputLost();
+  short pairOf(int fg, int bg) const;
+  void showSizeNotice();
+  void followResize();
+  std::optional<int> takeKey();
+  void waitForInput(std::optional<Clock::time_point> until);
+  void readInput();
 
   FILE* in_;
   FILE* out_;
+  int inFd_ = -1;
   struct screen* screen_ = nullptr;
   bool started_ = false;
   bool colours16_ = false;
   bool fullRedraw_ = true;
   bool noticeShown_ = false;
   bool cursorShown_ = false;
+  int cursorRow_ = 0, cursorCol_ = 0;
   int top_ = 0, left_ = 0;
-  int quietErrs_ = 0;
   std::vector<Cell> shadow_ = std::vector<Cell>(kRows * kCols);
-  std::chrono::steady_clock::time_point lastFrame_{};
-  std::chrono::steady_clock::time_point nextTick_{};
+  // Frames: at most one per kFrameGap, except the first after a key and a
+  // flush(); a frame held back before a wait goes out when the gap is over.
+  Clock::time_point lastFrame_{};
+  bool keyArrived_ = false;
+  bool heldFrame_ = false;
+  // Bytes read from the terminal and not yet decoded into keys.
+  std::string input_;
+  Clock::time_point lastByte_{};
+  bool lonelyEscape_ = false;  // an ESCAPE known to be alone, to be taken first
+  Clock::time_point nextTick_{};
 };
 
 }  // namespace con

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/scripted.h"
 
 namespace {
 
@@ -160,6 +161,40 @@ TEST(KeyDecoder, GarbageNeverHangsOrGrows) {
     }
     rest.remove_prefix(d.length);
   }
+}
+
+// The decoded keys as the programs read them.
+con::Script scriptOf(std::string_view bytes) {
+  con::Script s;
+  for (int k : decodeKeys(bytes)) {
+    if (k & con::kExtended) {
+      s.ext(k & 0xFF);
+    } else {
+      s.key(k);
+    }
+  }
+  return s;
+}
+
+TEST(KeyDecoder, KeysWithoutACharacterCountWhereAnyKeyDoes) {
+  // F12, Ctrl-@ and a character without a code page 437 form each end a
+  // wait for any key: 0, then a second code.
+  for (std::string bytes : {std::string("\x1b[24~"), std::string(1, '\0'), std::string("\xe2\x82\xac")}) {
+    con::ScriptedConsole sc(scriptOf(bytes));
+    EXPECT_EQ(con::readKey(), 0) << bytes;
+    EXPECT_TRUE(con::keyPressed()) << bytes;
+    EXPECT_EQ(con::pollKey().size(), 1u) << bytes;  // the second code, left for the next read
+  }
+}
+
+TEST(KeyDecoder, ALineRefusesACharacterWithoutACodeWithTheBell) {
+  con::ScriptedConsole sc(scriptOf("a\xe2\x82\xac\x1b[24~b\xc3\xa9\r"));
+  std::string line;
+  auto o = sc.run([&] { line = con::readWholeLine(); });
+  EXPECT_EQ(o.kind, con::Outcome::Returned);
+  EXPECT_EQ(line, "ab\x82");
+  EXPECT_EQ(sc.beeps(), 1);  // for the euro sign only; F12 is ignored quietly
+  EXPECT_EQ(sc.screen().rowText(1).rfind("abé ", 0), 0u);
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ grep -qF $'\e[93m\e[44m' <<<"$colours" || fail "yellow on blue"
 grep -qF $'\e[5m\e[35mBLINK' <<<"$colours" || fail "blinking magenta"
 
 send Up;      wait_for "key: 0 72 (1)"
-send Escape a; wait_for "key: 97 (3)"     # ESCAPE arrived alone, then the a
-send Escape;   wait_for "key: 27 (4)"
+send M-a;     wait_for "key: 0 30 (2)"      # Alt-a as the PC gives it, not ESCAPE and a letter
+send Escape;  wait_for "key: 27 (3)"        # ESCAPE alone
+send a;       wait_for "key: 97 (4)"
 send F1;      wait_for "key: 0 59 (5)"
 send PageDown; wait_for "key: 0 81 (6)"
 send BSpace;  wait_for "key: 8 (7)"
