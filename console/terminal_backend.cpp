@@ -44,6 +44,8 @@ using Clock = TerminalBackend::Clock;
 constexpr auto kFrameGap = std::chrono::milliseconds(16);
 // A day of 1000 ticks at speed 1 lasts three seconds.
 constexpr auto kTickLength = std::chrono::microseconds(3000);
+// How long a wait that ended with no input vouches for a quiet terminal.
+constexpr auto kQuietKnown = std::chrono::microseconds(500);
 // The colours of pair 0: bright white (15) on blue (1).
 constexpr int kMainFg = 15;
 constexpr int kMainBg = 1;
@@ -286,12 +288,17 @@ void TerminalBackend::present(const Screen& s, bool beforeWait) {
     return;
   }
   auto now = Clock::now();
-  if (!fullRedraw_ && !keyArrived_ && now - lastFrame_ < kFrameGap) {
-    // Too soon after the last frame; before a wait it goes out when the gap is over.
-    if (beforeWait) heldFrame_ = true;
+  // Frames keep a gap between them while a program runs on its own, and
+  // after a notice even when it then waits; the first frame after a key,
+  // and one before a wait, go out at once.
+  bool held = beforeWait ? flushedFrame_ : !keyArrived_;
+  if (!fullRedraw_ && held && now - lastFrame_ < kFrameGap) {
+    if (beforeWait) heldFrame_ = true;  // goes out when the gap is over
     return;
   }
+  auto before = lastFrame_;
   draw(s, now);
+  if (lastFrame_ != before) flushedFrame_ = false;
 }
 
 void TerminalBackend::presentNow(const Screen& s) {
@@ -300,7 +307,9 @@ void TerminalBackend::presentNow(const Screen& s) {
     showSizeNotice();
     return;
   }
+  auto before = lastFrame_;
   draw(s, Clock::now());
+  if (lastFrame_ != before) flushedFrame_ = true;
 }
 
 void TerminalBackend::followResize() {
@@ -360,6 +369,7 @@ void TerminalBackend::waitForInput(std::optional<Clock::time_point> deadline) {
   timespec left{};
   if (deadline) left = until(*deadline);
   int n = ::ppoll(p, wakeRead >= 0 ? 2 : 1, deadline ? &left : nullptr, nullptr);
+  if (n == 0) quietAt_ = Clock::now();
   if (n < 0) {
     if (errno == EINTR) return;
     throw FatalErrorReport{std::string("Input failed: ") + std::strerror(errno)};
@@ -374,7 +384,10 @@ std::optional<int> TerminalBackend::nextKey(bool wait) {
     followResize();
     if (auto k = takeKey()) return k;
     if (!wait) {
-      // A key test: only what has come already.
+      // A key test: only what has come already. Right after a wait that
+      // ended with nothing (the ticks that fell due while aviorn slept),
+      // the terminal is known to be quiet without asking it again.
+      if (input_.empty() && Clock::now() - quietAt_ < kQuietKnown) return std::nullopt;
       pollfd p{inFd_, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return std::nullopt;
       if (p.revents & POLLNVAL) throw FatalErrorReport{"Input closed"};

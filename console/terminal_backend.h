@@ -58,14 +58,17 @@ class TerminalBackend : public Backend {
   int cursorRow_ = 0, cursorCol_ = 0;
   int top_ = 0, left_ = 0;
   std::vector<Cell> shadow_ = std::vector<Cell>(kRows * kCols);
-  // Frames: at most one per kFrameGap, except the first after a key and a
-  // flush(); a frame held back before a wait goes out when the gap is over.
+  // Frames: at most one per kFrameGap while a program runs on its own; the
+  // first after a key, one before a wait and a flush() go out at once,
+  // except that a flushed frame stays a whole gap.
   Clock::time_point lastFrame_{};
   bool keyArrived_ = false;
   bool heldFrame_ = false;
+  bool flushedFrame_ = false;  // the frame on the terminal came from flush()
   // Bytes read from the terminal and not yet decoded into keys.
   std::string input_;
   Clock::time_point lastByte_{};
+  Clock::time_point quietAt_{};  // when a wait last ended with nothing to read
   bool lonelyEscape_ = false;  // an ESCAPE known to be alone, to be taken first
   Clock::time_point nextTick_{};
 };

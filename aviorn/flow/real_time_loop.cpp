@@ -76,6 +76,7 @@ void endDay() {
   s.tickCount = 1;
   con::setPosition(1, 64);
   con::write(" WAIT         ");
+  con::flush();  // brief: it must reach the terminal before the day step
   updateDateText();
   switch (runDayStep(s)) {
     case DayOutcome::Fired:
