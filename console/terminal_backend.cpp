@@ -32,6 +32,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "console/internal.h"
 #include "console/key_decoder.h"
@@ -330,6 +331,7 @@ std::optional<int> TerminalBackend::takeKey() {
     lonelyEscape_ = false;
     if (fits()) {
       keyArrived_ = true;
+      tickAfterKey_ = true;
       return kEscape;
     }
   }
@@ -341,6 +343,7 @@ std::optional<int> TerminalBackend::takeKey() {
     if (d.key < 0) continue;   // no key: dropped whole
     if (!fits()) continue;     // keys do nothing while the size notice shows
     keyArrived_ = true;
+    tickAfterKey_ = true;
     return d.key;
   }
   return std::nullopt;
@@ -419,6 +422,10 @@ void TerminalBackend::tickPause() {
   if (nextTick_ < now - std::chrono::milliseconds(100)) nextTick_ = now;
   nextTick_ += kTickLength;
   if (nextTick_ <= now || !input_.empty()) return;  // due, or a key is on its way
+  // The tick after a key runs at once, so that what the key asked for (a
+  // page) is drawn without waiting for the schedule; the ticks after it
+  // wait the longer, and the day keeps its length.
+  if (std::exchange(tickAfterKey_, false)) return;
   // Not yet due: sleep until the next frame is due or a key comes, so that
   // the process wakes once a frame instead of once a tick.
   auto wake = std::max(nextTick_, lastFrame_ + kFrameGap);

@@ -63,6 +63,7 @@ class TerminalBackend : public Backend {
   // except that a flushed frame stays a whole gap.
   Clock::time_point lastFrame_{};
   bool keyArrived_ = false;
+  bool tickAfterKey_ = false;  // a key was taken since the last tick pause
   bool heldFrame_ = false;
   bool flushedFrame_ = false;  // the frame on the terminal came from flush()
   // Bytes read from the terminal and not yet decoded into keys.
