@@ -14,7 +14,7 @@ ROUNDS=${2:-30}
 exec python3 - "$BIN" "$ROUNDS" "$here" <<'PY'
 import os, statistics, sys, time
 sys.path.insert(0, sys.argv[3])
-from pty_program import Program
+from pty_program import Program, to_aviorn_game, to_kaldr2_words
 
 bin_dir, rounds = sys.argv[1], int(sys.argv[2])
 
@@ -42,17 +42,15 @@ def report(what, ms):
 print("key to screen over a pty of 80x25")
 p = Program(os.path.join(bin_dir, "kaldr2"))
 try:
-    p.wait_for(b"start"); p.send(b"x"); p.wait_for(b"ENTER"); p.send(b"\r"); p.wait_for(b"first dimension")
-    for name in (b"a", b"b", b"c", b"d"):
-        time.sleep(0.05); p.send(name + b"\r")
-    p.wait_for(b"Y/N"); p.send(b"n"); p.wait_for(b"DOWN"); p.settle()
+    to_kaldr2_words(p)
+    p.settle()
     report("kaldr2 Down and Up among the words", measure(p, [b"\x1bOB", b"\x1bOA"], [b"=>"]))
 finally:
     p.stop()
 
 p = Program(os.path.join(bin_dir, "aviorn"))
 try:
-    p.wait_for(b"start"); p.send(b" "); p.wait_for(b"Main menu"); p.send(b"1"); p.wait_for(b"January")
+    to_aviorn_game(p)
     time.sleep(0.5)
     report("aviorn page keys 2 and 1 while ticking", measure(p, [b"2", b"1"], [b"Dbrnk", b"Abrdn"]))
 finally:

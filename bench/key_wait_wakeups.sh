@@ -16,21 +16,13 @@ from pty_program import Program
 
 bin_dir, secs = sys.argv[1], float(sys.argv[2])
 
-def aviorn_title(p): p.wait_for(b"start")
-def aviorn_menu(p): aviorn_title(p); p.send(b" "); p.wait_for(b"Main menu")
-def aviorn_game(p): aviorn_menu(p); p.send(b"1"); p.wait_for(b"January")
-def aviorn_pause(p): aviorn_game(p); p.send(b"x"); p.wait_for(b"Pause")
-def aviorn_price(p): aviorn_game(p); p.send(b"7"); p.wait_for(b"change?")
-def aviorn_accounts(p): aviorn_game(p); p.send(b"a"); p.wait_for(b"press any key")
+from pty_program import (to_aviorn_title, to_aviorn_menu, to_aviorn_game, to_kaldr2_title, to_kaldr2_menu,
+                         to_kaldr2_dimension, to_kaldr2_words)
+
+def aviorn_pause(p): to_aviorn_game(p); p.send(b"x"); p.wait_for(b"Pause")
+def aviorn_price(p): to_aviorn_game(p); p.send(b"7"); p.wait_for(b"change?")
+def aviorn_accounts(p): to_aviorn_game(p); p.send(b"a"); p.wait_for(b"press any key")
 def vestro_question(p): p.wait_for(b"problem")
-def kaldr2_title(p): p.wait_for(b"start")
-def kaldr2_menu(p): kaldr2_title(p); p.send(b"x"); p.wait_for(b"ENTER")
-def kaldr2_dimension(p): kaldr2_menu(p); p.send(b"\r"); p.wait_for(b"first dimension")
-def kaldr2_words(p):
-    kaldr2_dimension(p)
-    for name in (b"a", b"b", b"c", b"d"):
-        time.sleep(0.05); p.send(name + b"\r")
-    p.wait_for(b"Y/N"); p.send(b"n"); p.wait_for(b"DOWN")
 def menu_items(p): p.wait_for(b"DECISION MAKING")
 def review_none(p): p.wait_for(b"no conversation")
 def review_log(p): p.wait_for(b"The last conversation")
@@ -42,16 +34,16 @@ def with_log(folder):
     return folder
 
 screens = [
-    ("aviorn", "title: press any key", aviorn_title, None),
-    ("aviorn", "main menu", aviorn_menu, None),
+    ("aviorn", "title: press any key", to_aviorn_title, None),
+    ("aviorn", "main menu", to_aviorn_menu, None),
     ("aviorn", "paused game", aviorn_pause, None),
     ("aviorn", "price dialog: line entry", aviorn_price, None),
     ("aviorn", "accounts: press any key", aviorn_accounts, None),
     ("vestro", "first question: line entry", vestro_question, None),
-    ("kaldr2", "title: press any key", kaldr2_title, None),
-    ("kaldr2", "options menu: arrows", kaldr2_menu, None),
-    ("kaldr2", "dimension entry: line entry", kaldr2_dimension, None),
-    ("kaldr2", "suggested words: arrows", kaldr2_words, None),
+    ("kaldr2", "title: press any key", to_kaldr2_title, None),
+    ("kaldr2", "options menu: arrows", to_kaldr2_menu, None),
+    ("kaldr2", "dimension entry: line entry", to_kaldr2_dimension, None),
+    ("kaldr2", "suggested words: arrows", to_kaldr2_words, None),
     ("menu", "the menu: arrows and digits", menu_items, None),
     ("review", "no log: any key", review_none, None),
     ("review", "a log: paging keys", review_log, "log"),

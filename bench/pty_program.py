@@ -68,3 +68,22 @@ class Program:
         except OSError:
             pass
         os.close(self.fd)
+
+
+# The ways to the screens the benchmarks wait on.
+def to_aviorn_title(p): p.wait_for(b"start")
+def to_aviorn_menu(p): to_aviorn_title(p); p.send(b" "); p.wait_for(b"Main menu")
+def to_aviorn_game(p): to_aviorn_menu(p); p.send(b"1"); p.wait_for(b"January")
+def to_kaldr2_title(p): p.wait_for(b"start")
+def to_kaldr2_menu(p): to_kaldr2_title(p); p.send(b"x"); p.wait_for(b"ENTER")
+def to_kaldr2_dimension(p): to_kaldr2_menu(p); p.send(b"\r"); p.wait_for(b"first dimension")
+
+
+def to_kaldr2_words(p):
+    to_kaldr2_dimension(p)
+    for name in (b"a", b"b", b"c", b"d"):
+        time.sleep(0.05)
+        p.send(name + b"\r")
+    p.wait_for(b"Y/N")
+    p.send(b"n")
+    p.wait_for(b"DOWN")

@@ -125,6 +125,7 @@ void TerminalBackend::start() {
   if (!ignored(SIGWINCH)) {
     struct sigaction sa {};
     sa.sa_handler = onResize;
+    sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGWINCH, &sa, nullptr);
   }

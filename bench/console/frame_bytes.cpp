@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
   std::printf("terminal set-up:                 %6ld bytes\n", setup);
   std::printf("whole title-like screen:         %6ld bytes (drawn and sent in %.1f ms, incl. 20 ms wait)\n", title,
               std::chrono::duration<double, std::milli>(t1 - t0).count());
-  std::printf("frame with ten cells changed:    %6ld bytes (target under 64)\n", ten);
+  std::printf("frame with ten cells changed:    %6ld bytes (target at most 24)\n", ten);
   std::printf("frame with one cell changed:     %6ld bytes\n", one);
   std::printf("frame with a 17-character text:  %6ld bytes\n", text);
   if (argc > 2) firstScreenOf(argv[2]);
-  return ten < 64 ? 0 : 1;
+  return ten <= 24 ? 0 : 1;
 }
