@@ -48,7 +48,8 @@ void outputPointerUp();
 void outputPointerDown();
 
 // ---- keys and writing ----
-// Polls until a key is there: one character, or "\0" and the scan code.
+// Waits until a key is there, without polling: one character, or "\0" and
+// the scan code of an extended key.
 std::string waitForKey();
 inline std::string extendedKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 using con::writeAt;
