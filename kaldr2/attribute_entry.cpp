@@ -12,6 +12,10 @@ namespace kaldr2 {
 namespace {
 
 constexpr std::array<int, kDimensions + 1> kAttributeColumn = {0, 3, 20, 37, 54};
+// A typed attribute fits the 14 blanks that clear its cell; the suggested
+// words are no longer. A refused entry says so on the message row.
+constexpr std::size_t kAttributeLength = 14;
+constexpr RefusalNote kRefusalNote{12, 5, 71};
 constexpr const char* kPickMessage = "Use UP and DOWN keys to select attributes - ESCAPE to enter your own   ";
 
 // The suggestion under the pointer.
@@ -61,7 +65,7 @@ void attributeStep(int d) {
       taken = true;
     } else if (k == "\x1b") {
       con::setPosition(9, c);
-      slot = con::readItem("", {.question = false, .keepRow = true});
+      slot = readField("", kAttributeLength, kRefusalNote);
       st.lastKey = slot;
       taken = true;
     }

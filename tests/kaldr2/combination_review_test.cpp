@@ -6,12 +6,6 @@
 namespace kaldr2_test {
 namespace {
 
-std::string repeat(int n, const std::string& s) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t += s;
-  return t;
-}
-
 const std::string kOutputChoice = "  To review selections select screen or printer               ";
 
 class ReviewTest : public Kaldr2Test {

@@ -80,6 +80,12 @@ const std::vector<std::string> kWorkScreen = {
     "╚════════════════════════════════════════════════════════════════════════════╝  ",
 };
 
+std::string repeat(int n, const std::string& s) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += s;
+  return t;
+}
+
 void overlay(std::vector<std::string>& rows, int r, int c, const std::string& utf8) {
   while (static_cast<int>(rows.size()) < r) rows.emplace_back();
   std::string bytes = con::fromUtf8(rows[static_cast<std::size_t>(r - 1)]);

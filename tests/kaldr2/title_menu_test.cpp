@@ -6,12 +6,6 @@
 namespace kaldr2_test {
 namespace {
 
-std::string repeat(int n, const std::string& s) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t += s;
-  return t;
-}
-
 TEST_F(Kaldr2Test, TitleScreenWholeInWhiteOnBlue) {
   con::Outcome o = runProgram({});
   EXPECT_EQ(o.kind, con::Outcome::ScriptEnded);
