@@ -3,24 +3,21 @@
 // the key help or a message.
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
-#include "menu/frame.h"
+#include "console/frame.h"
 #include "review/review.h"
 
 namespace review {
 
 namespace {
 
-constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
+using namespace con::box;
+using con::drawCentred, con::drawText, con::kBlue, con::kWhite, con::kYellow;
 constexpr int kHeaderRow = 2, kFooterRow = 24;
 constexpr int kTextCol = 9;  // the record's 70 characters take columns 9 to 78
 
-using menu::drawCentred;
-using menu::drawText;
-
-void drawBoxRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
-  menu::drawBoxRow(row, left, fill, right, kWhite);
-}
+void drawBoxRow(int row, char left, char fill, char right) { con::drawBoxRow(row, left, fill, right, kWhite); }
 
 // Blanks columns 2 to 79 of a row inside the box.
 void blankInside(int row) { drawText(row, 2, std::string(con::kCols - 2, ' '), kWhite); }
@@ -50,11 +47,11 @@ void drawFrame() {
   con::textBackground(kBlue);
   con::textColor(kWhite);
   con::clearScreen();
-  drawBoxRow(1, 201, 205, 187);
-  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, 186, ' ', 186);
-  drawBoxRow(3, 199, 196, 182);
-  drawBoxRow(23, 199, 196, 182);
-  drawBoxRow(con::kRows, 200, 205, 188);
+  drawBoxRow(1, kTopLeft, kAcross, kTopRight);
+  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, kDown, ' ', kDown);
+  drawBoxRow(3, kThinTeeLeft, kThinAcross, kThinTeeRight);
+  drawBoxRow(23, kThinTeeLeft, kThinAcross, kThinTeeRight);
+  drawBoxRow(con::kRows, kBottomLeft, kAcross, kBottomRight);
   drawText(kHeaderRow, 3, "The last conversation", kYellow);
 }
 

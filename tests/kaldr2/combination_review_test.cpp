@@ -2,9 +2,12 @@
 // Rephrase, Review, the 20th idea, and slots that cannot be shown.
 #include "kaldr2_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace kaldr2_test {
 namespace {
+
+using golden::repeat;
 
 const std::string kOutputChoice = "  To review selections select screen or printer               ";
 

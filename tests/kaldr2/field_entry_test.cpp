@@ -4,9 +4,12 @@
 // leaves behind is blanked.
 #include "kaldr2_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace kaldr2_test {
 namespace {
+
+using golden::repeat;
 
 // The frame of the review screen: its box of combinations.
 std::vector<std::string> reviewFrame() {

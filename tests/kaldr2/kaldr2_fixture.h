@@ -20,8 +20,6 @@ extern const std::vector<std::string> kTitleScreen;   // rows 1 to 23
 extern const std::vector<std::string> kOptionsMenu;   // rows 1 to 24, pointer on option 1
 extern const std::vector<std::string> kWorkScreen;    // rows 1 to 24, empty
 
-// `s` n times over.
-std::string repeat(int n, const std::string& s);
 // Writes `utf8` into row r from column c of a golden screen (rows from 1).
 void overlay(std::vector<std::string>& rows, int r, int c, const std::string& utf8);
 
