@@ -9,10 +9,7 @@ namespace kaldr2 {
 namespace {
 
 con::ItemOptions fieldOptions(bool number, std::size_t limit, RefusalNote note, bool& refused) {
-  return {.question = number,
-          .keepRow = !number,
-          .limit = limit,
-          .refusedInPlace = [note, &refused] {
+  return {.question = number, .keepRow = !number, .limit = limit, .refusedInPlace = [note, &refused] {
             blanksAt(note.row, note.col, note.width);
             writeAt(note.row, note.col, "Redo from start");
             refused = true;

@@ -238,8 +238,8 @@ TEST(ItemEntry, ARefusalInPlaceReadsAgainAtTheSamePlace) {
     std::string got;
     con::setPosition(20, 10);
     sc.run([&] {
-      if (c.number) got = std::to_string(static_cast<int>(con::readNumberItem("Which :", opt)));
-      else got = con::readItem("Name :", opt);
+      got = c.number ? std::to_string(static_cast<int>(con::readNumberItem("Which :", opt)))
+                     : con::readItem("Name :", opt);
     });
     const con::Screen& scr = sc.screen();
     EXPECT_EQ(got, c.want) << c.name;

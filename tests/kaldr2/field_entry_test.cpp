@@ -175,8 +175,7 @@ TEST_F(Kaldr2Test, LongLinesOfTheCombinationStayInsideTheBox) {
   EXPECT_EQ(at(8, 50, 23), "     <-     *     ->   ");
   EXPECT_TRUE(frameWhole(screen(), reviewFrame()));
   // The kept combination is whole all the same.
-  EXPECT_EQ(kaldr2::analysis().combinationText,
-            std::string(30, 'a') + " round " + std::string(14, 'b') + " adults");
+  EXPECT_EQ(kaldr2::analysis().combinationText, std::string(30, 'a') + " round " + std::string(14, 'b') + " adults");
 }
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST_F(OutputTest, EveryIdeaIsOnTheScreenAtSomePause) {
       {"20 rephrases of two rows", std::vector<int>(20, 145), 3},
       {"one row, exactly 80, 81, 160", {10, 80, 81, 160, 10}, 1},
       {"11 of two rows fill a page and one more", std::vector<int>(11, 150), 2},
-      {"ten of two rows, a page break, ten of one", {150, 150, 150, 150, 150, 150, 150, 150, 150, 150,  //
-                                                       5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+      {"ten of two rows, a page break, ten of one",
+       {150, 150, 150, 150, 150, 150, 150, 150, 150, 150, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
        3},
   };
   for (const Case& c : cases) {
