@@ -36,13 +36,16 @@ void unEcho(const detail::Placement& p) {
 Typed editLine(std::size_t limit, Tab tab) {
   Screen& s = screen();
   Typed t;
-  // A key refused because the line is full rings the bell once per burst:
-  // keys that arrive while more keys are already waiting, as a paste does,
-  // ring it once, keys typed one by one each time.
-  bool rangInBurst = false;
+  // A refused key rings the bell once per burst: keys that arrive while more
+  // keys are already waiting, as a paste does, ring it once, keys typed one
+  // by one each time.
+  bool rang = false;  // for the burst going on
+  auto refuse = [&rang] {
+    if (!rang) beep();
+    rang = keyPressed();  // more keys are waiting: the burst goes on
+  };
   s.cursorVisible = true;
   for (;;) {
-    if (t.text.size() >= limit && !keyPressed()) rangInBurst = false;  // the next key starts a burst
     int k = readKey();
     if (k == 0) {  // an extended key has no place in a line
       readKey();
@@ -60,10 +63,10 @@ Typed editLine(std::size_t limit, Tab tab) {
     bool printable = k == kTab || (k >= 32 && k != 127);
     if (!printable) continue;
     if (t.text.size() >= limit) {
-      if (!rangInBurst) beep();
-      rangInBurst = true;
+      refuse();
       continue;
     }
+    rang = false;
     t.text += static_cast<char>(k);
     t.cells.push_back(detail::echoChar(k == kTab ? ' ' : static_cast<unsigned char>(k)));
   }
