@@ -152,8 +152,9 @@ class Rnd24 {
 
 // ---- files ----------------------------------------------------------------------------
 // A file of fixed-length records, opened for random access, created if missing,
-// keeping what it holds. Any failure ends the run with fatalError naming the
-// file and the reason.
+// keeping what it holds. A link or anything but a plain file under the name is
+// refused, and what a link points at is never touched. Any failure ends the
+// run with fatalError naming the reason and the file.
 class RecordFile {
  public:
   RecordFile(std::string path, int recordLength);

@@ -2,6 +2,7 @@
 // console's printer. A failure is shown in the key-help row; the screen and
 // the log stay as they are.
 #include "console/console.h"
+#include "console/idea_log.h"
 #include "review/review.h"
 
 namespace review {
@@ -16,7 +17,7 @@ std::vector<std::string> conversationLines() {
   for (int i = 1; i <= n; ++i) lines.push_back(recordLine(i));
   if (r.partialLength > 0)
     lines.push_back("* record " + std::to_string(n) + " is partial: " + std::to_string(r.partialLength) +
-                    " of 70 bytes");
+                    " of " + std::to_string(con::kIdeaRecordLength) + " bytes");
   return lines;
 }
 

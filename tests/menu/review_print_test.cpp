@@ -72,4 +72,24 @@ TEST_F(ReviewPrint, AFailingPrinterIsReportedAndNothingIsLost) {
   EXPECT_EQ(o.program, "menu");
 }
 
+// A link planted as `idea` is refused: what it points at is neither shown
+// nor printed, and the key that would print leads back to the menu.
+TEST_F(ReviewPrint, APlantedLinkIsRefusedAndItsTargetNeverShownOrPrinted) {
+  writeIdeaLog(record("the secret of someone else"));
+  std::filesystem::rename("idea", "secret");
+  std::filesystem::create_symlink("secret", "idea");
+  fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
+  con::Script keys;
+  keys.key('p');
+  con::Outcome o = runReview(keys);
+  ASSERT_EQ(o.kind, con::Outcome::HandedOver);
+  EXPECT_EQ(o.program, "menu");
+  const con::Screen& s = console_->screen();
+  EXPECT_EQ(s.rowText(12), inside("         The idea log, the file idea in this folder, cannot be read:"));
+  EXPECT_EQ(s.rowText(13), inside("                      it is a link, not the log itself."));
+  EXPECT_EQ(s.dump().find("secret"), std::string::npos) << s.dump();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "printed"));
+  EXPECT_TRUE(std::filesystem::is_symlink("idea"));
+}
+
 }  // namespace
