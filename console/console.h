@@ -161,7 +161,9 @@ class RecordFile {
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
-  // Record n (from 1): the text filled with blanks or cut to the length.
+  // Record n (from 1): the text filled with blanks or cut to the length. A
+  // write that fails (a full disk) first cuts the file back to its length
+  // before the write, so no torn record is left.
   void write(int n, std::string_view text);
   void truncate(int records);  // keep only the first `records` records
   void close();                // flushes to disk (fsync) and closes

@@ -62,11 +62,19 @@ void RecordFile::write(int n, std::string_view text) {
   std::string rec(text.substr(0, static_cast<std::size_t>(length_)));
   rec.resize(static_cast<std::size_t>(length_), ' ');
   off_t at = static_cast<off_t>(n - 1) * length_;
+  // A write that fails part way (a full disk) must not leave a torn record
+  // at the end: the file is cut back to the length it had before.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) fileError(path_);
   std::size_t done = 0;
   while (done < rec.size()) {
     ssize_t w = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
+      int e = errno;
+      while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+      }
+      errno = e;  // the report names the write's error
       fileError(path_);
     }
     done += static_cast<std::size_t>(w);

@@ -1,7 +1,13 @@
 // Random values, record files, the printer and the hand-over.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +100,98 @@ TEST_F(TempDir, AMissingFolderIsAFatalErrorNamingTheFileAndTheReason) {
   auto o = sc.run([&] { con::RecordFile f(path, 70); });
   EXPECT_EQ(o.kind, con::Outcome::Fatal);
   EXPECT_EQ(o.message, "No such file or directory: " + path);
+}
+
+// A full disk, as real as the machine allows, in a child process: a file
+// system of one 4 KiB page mounted in a mount namespace of its own (as root,
+// or in a user namespace), else a file size limit of 4 KiB. The child writes
+// 70-byte records until the write fails and sends back what the failure
+// said and what the file holds.
+struct FullDiskRun {
+  std::string how, message, bytes;
+};
+
+bool writeAll(int fd, const std::string& s) {
+  for (std::size_t done = 0; done < s.size();) {
+    ssize_t w = ::write(fd, s.data() + done, s.size() - done);
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool mountSmallDisk(const fs::path& folder) {
+  if (::geteuid() != 0) {
+    std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") == 0;
+}
+
+FullDiskRun writeRecordsUntilTheDiskIsFull(const fs::path& folder, const std::string& path) {
+  int link[2];
+  EXPECT_EQ(::pipe(link), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(link[0]);
+    std::string how = "a 4 KiB tmpfs";
+    if (!mountSmallDisk(folder)) {
+      how = "a file size limit of 4 KiB";
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::string message = "no write failed";
+    try {
+      con::RecordFile f(path, 70);
+      for (int n = 1; n <= 1000; ++n) f.write(n, "record " + std::to_string(n));
+      f.close();
+    } catch (const con::FatalErrorReport& e) {
+      message = e.message;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bool sent = writeAll(link[1], how + "\n" + message + "\n" + bytes);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(link[1]);
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(link[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+  ::close(link[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  FullDiskRun run;
+  std::size_t nl1 = all.find('\n'), nl2 = all.find('\n', nl1 + 1);
+  if (nl1 == std::string::npos || nl2 == std::string::npos) return run;
+  run.how = all.substr(0, nl1);
+  run.message = all.substr(nl1 + 1, nl2 - nl1 - 1);
+  run.bytes = all.substr(nl2 + 1);
+  return run;
+}
+
+TEST_F(TempDir, AFullDiskLeavesOnlyWholeRecordsAndIsAFatalError) {
+  fs::path disk = dir / "small-disk";
+  fs::create_directories(disk);
+  std::string path = (disk / "idea").string();
+  FullDiskRun run = writeRecordsUntilTheDiskIsFull(disk, path);
+  SCOPED_TRACE("full disk made with " + run.how);
+  // 4096 bytes hold 58 records and 36 bytes of the 59th: those 36 must go.
+  std::string whole;
+  for (int n = 1; n <= 58; ++n) {
+    std::string r = "record " + std::to_string(n);
+    whole += r + std::string(70 - r.size(), ' ');
+  }
+  EXPECT_EQ(run.bytes, whole);
+  const std::string reason = run.how == "a 4 KiB tmpfs" ? "No space left on device" : "File too large";
+  EXPECT_EQ(run.message, reason + ": " + path);
 }
 
 class Printer : public TempDir {
