@@ -13,6 +13,7 @@
 // them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +113,9 @@ void flush();                             // show the model now (also done befor
 bool keyPressed();            // a key waits; takes nothing
 int readKey();                // waits; no echo; an extended key gives 0, then its scan code
 std::string pollKey();        // "" no key, one character, or "\0" + scan code
+// Forgets the keys typed but not yet read: after a wait in which the program
+// took no keys (a print job), what was typed meanwhile is not replayed.
+void dropTypedKeys();
 // A short fixed delay: one tick of aviorn's real-time loop, or the pause
 // between empty polls of a program that waits for a key by polling.
 void tickPause();
@@ -176,13 +180,20 @@ class RecordFile {
 void deleteFile(const std::string& path);  // a missing file is not an error
 
 // ---- printer ----------------------------------------------------------------------
-// The system's default printer through `lp` on PATH: the lines go as one job on
-// lp's standard input (converted to UTF-8); no shell is involved.
+// The system's default printer through `lp`, found on the absolute entries of
+// PATH only: the lines go as one job on lp's standard input (converted to
+// UTF-8); no shell is involved and lp gets no descriptor but its own three.
+// The screen is shown as it stands before lp starts, so that a notice drawn
+// before the call is seen while the job goes. A job that has not ended
+// within the time limit (a printer command that hangs or reads slowly) is
+// stopped, lp and what it started, and reported as a failure.
 struct PrintResult {
   bool ok = true;
   std::string error;  // what went wrong, for the user, in code page 437
 };
 PrintResult printLines(const std::vector<std::string>& lines);
+inline constexpr std::chrono::milliseconds kPrintTimeLimit{10'000};
+void setPrintTimeLimit(std::chrono::milliseconds limit);  // for tests; kPrintTimeLimit until then
 
 // ---- ending, hand-over, fatal errors ---------------------------------------------
 [[noreturn]] void endProgram(int status);
@@ -215,6 +226,7 @@ class Backend {
   virtual ClockTime now() = 0;
   virtual void tickPause() = 0;
   virtual void beep() = 0;
+  virtual void dropTypedKeys() = 0;  // keys typed ahead and not yet delivered
 };
 
 // Runs a program on the terminal: sets it up, calls body, restores the terminal

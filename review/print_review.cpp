@@ -1,6 +1,7 @@
 // The print-out of the whole conversation, one record a line, through the
-// console's printer. A failure is shown in the key-help row; the screen and
-// the log stay as they are.
+// console's printer. While it goes, and afterwards its outcome, a message
+// stands in the key-help row; a failure leaves the screen and the log as
+// they are.
 #include "console/console.h"
 #include "console/idea_log.h"
 #include "review/review.h"
@@ -23,7 +24,10 @@ std::vector<std::string> conversationLines() {
 
 void printConversation() {
   ReviewState& r = reviewState();
+  r.statusText = "Printing, please wait ...";
+  drawFooter();
   con::PrintResult result = con::printLines(conversationLines());
+  con::dropTypedKeys();  // typed while the print went: not meant for what comes next
   r.statusText = result.ok ? "The conversation went to the printer."
                            : "Not printed, nothing is lost. " + result.error;
   drawFooter();

@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <cstdlib>
@@ -207,10 +209,92 @@ class Printer : public TempDir {
     setenv("PATH", oldPath.c_str(), 1);
     unsetenv("LP_OUTPUT");
     unsetenv("LP_FAIL");
+    con::setPrintTimeLimit(con::kPrintTimeLimit);
     TempDir::TearDown();
+  }
+  // A stand-in lp of the test's own, in a folder first on PATH.
+  void useLp(const std::string& body) {
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin" / "lp") << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(dir / "bin" / "lp", fs::perms::owner_all);
+    setenv("PATH", ((dir / "bin").string() + ":" + oldPath).c_str(), 1);
   }
   std::string oldPath;
 };
+
+// Whether the process still runs; a zombie that an init which does not reap
+// leaves behind has ended.
+bool running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  std::size_t name = stat.rfind(')');
+  return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z';
+}
+
+bool endsSoon(pid_t pid) {
+  for (int i = 0; i < 1000 && running(pid); ++i) ::usleep(10'000);
+  return !running(pid);
+}
+
+// A printer command that never reads, never ends or reads too slowly for
+// the job is stopped at the time limit, with what it started, and the job
+// is reported as not printed.
+TEST_F(Printer, AJobThatDoesNotEndInTimeIsStoppedAndReported) {
+  const std::string pids = (dir / "pids").string();
+  struct Case {
+    const char* what;
+    std::string body;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"never reads", "sleep 600 & echo $! $$ > " + pids + "; wait", 1},
+      {"reads all, never ends", "cat > /dev/null; sleep 600 & echo $! $$ > " + pids + "; wait", 1},
+      // Three times what a pipe holds, so that the writing itself would block.
+      {"reads slowly", "echo $$ > " + pids + "; while read -r line; do sleep 1; done", 3000},
+  };
+  con::setPrintTimeLimit(std::chrono::milliseconds(500));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(pids);
+    useLp(c.body);
+    auto r = con::printLines(std::vector<std::string>(c.lines, std::string(70, 'x')));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Printer did not answer in 0.5 seconds");
+    std::ifstream in(pids);
+    std::vector<pid_t> started;
+    for (pid_t pid; in >> pid;) started.push_back(pid);
+    EXPECT_FALSE(started.empty());
+    for (pid_t pid : started) EXPECT_TRUE(endsSoon(pid)) << "process " << pid << " still runs";
+  }
+}
+
+TEST_F(Printer, LpGetsNoDescriptorButItsOwnThree) {
+  int inheritable = ::open((dir / "not-for-lp").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(inheritable, 3);
+  const std::string seen = (dir / "seen").string();
+  useLp("cat > /dev/null; exec ls /proc/self/fd > " + seen);
+  auto r = con::printLines({"x"});
+  ::close(inheritable);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(slurp(seen), "0\n1\n2\n3\n");  // 3: ls's own look at the list
+}
+
+TEST_F(Printer, AnLpInTheCurrentFolderIsNeverRun) {
+  const std::string ran = (dir / "ran").string();
+  std::ofstream(dir / "lp") << "#!/bin/sh\n: > " << ran << "\n";
+  fs::permissions(dir / "lp", fs::perms::owner_all);
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  for (const char* path : {".", "", ":.", "bin:."}) {
+    SCOPED_TRACE(std::string("PATH=") + path);
+    setenv("PATH", path, 1);
+    auto r = con::printLines({"x"});
+    EXPECT_EQ(r.error, "Printer not found (no lp command)");
+    EXPECT_FALSE(fs::exists(ran));
+  }
+  fs::current_path(old);
+}
 
 TEST_F(Printer, LinesGoToLpAsOneJobInUtf8) {
   auto r = con::printLines({"first idea", "\x9C" "5 and \xC9", ""});
