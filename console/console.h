@@ -105,7 +105,10 @@ void writeLine(std::string_view text);    // text, then line end
 void lineEnd();
 void writeNumber(double v);               // Deferred manner: blank or '-', the number, a blank
 std::string numberText(double v);         // the same text without writing it
-void hideSoftKeys();                      // row 25 is free for the program (kaldr2)
+// kaldr2's start-up hides the soft-key line of row 25. This console never
+// draws such a line (row 25 always belongs to the program), so the call does
+// nothing; it stays so that kaldr2's start-up reads as designed.
+void hideSoftKeys();
 void beep();
 void flush();                             // show the model now (also done before every wait)
 

@@ -13,6 +13,7 @@
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ class PageDrawing : public ::testing::Test {
     setPageBounds(page);
     drawRoutePage();
   }
-  std::string cols(int row, int from, int to) { return sc.screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc.screen(), row, from, to); }
   con::ScriptedConsole sc;
 };
 
