@@ -55,12 +55,16 @@ std::string secondsText(std::chrono::milliseconds limit) {
 
 // lp with the job's pipe as standard input, /dev/null as output, the scratch
 // file for errors, no other descriptor, in a process group of its own.
-int startLp(const std::string& lp, int jobFd, int nullFd, int errFd, pid_t& pid) {
+int startLp(const std::string& lp, int jobFd, int errFd, pid_t& pid) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, jobFd, 0);
-  posix_spawn_file_actions_adddup2(&fa, nullFd >= 0 ? nullFd : jobFd, 1);
-  posix_spawn_file_actions_adddup2(&fa, errFd >= 0 ? errFd : (nullFd >= 0 ? nullFd : jobFd), 2);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (errFd >= 0) {
+    posix_spawn_file_actions_adddup2(&fa, errFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -132,12 +136,10 @@ PrintResult printLines(const std::vector<std::string>& lines) {
   char errName[] = "/tmp/lp-errors-XXXXXX";
   int errFd = ::mkostemp(errName, O_CLOEXEC);
   if (errFd >= 0) ::unlink(errName);
-  int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
   pid_t pid = 0;
-  int rc = startLp(*lp, in[0], nullFd, errFd, pid);
+  int rc = startLp(*lp, in[0], errFd, pid);
   ::close(in[0]);
-  if (nullFd >= 0) ::close(nullFd);
   if (rc != 0) {
     ::close(in[1]);
     if (errFd >= 0) ::close(errFd);
