@@ -12,8 +12,10 @@
 #   cmake --build --preset release --target package   -> build/<name>_<version>_<arch>.deb
 
 set(SUITE_PACKAGE_NAME teaching-suite)
-set(CMAKE_INSTALL_BINDIR games CACHE PATH "Programs (games)")
-set(CMAKE_INSTALL_DOCDIR share/doc/${SUITE_PACKAGE_NAME} CACHE PATH "Documents of the suite")
+# Plain variables, not cache entries: they hold in a build folder whose cache
+# still has GNUInstallDirs' defaults (bin, share/doc/<project>) from before.
+set(CMAKE_INSTALL_BINDIR games)
+set(CMAKE_INSTALL_DOCDIR share/doc/${SUITE_PACKAGE_NAME})
 include(GNUInstallDirs)
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
