@@ -25,11 +25,12 @@ packages=(
 [ $# -eq 0 ] || packages=("$@")
 
 # Installed and configured ("ii ", or held: "hi "); not removed with its
-# configuration left ("rc "), nor half-installed or broken.
+# configuration left ("rc "), nor half-installed or broken. A package of
+# several architectures has a line for each.
 installed() {
   local status
-  status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || return 1
-  [[ $status == ?"i " ]]
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "$1" 2>/dev/null) || return 1
+  [[ $'\n'$status$'\n' == *$'\n'?"i "$'\n'* ]]
 }
 
 missing=()

@@ -9,7 +9,8 @@ trap 'rm -rf "$WORK"' EXIT
 BASH_PROGRAM=$(command -v bash)
 failures=0
 
-# The stand-ins: the package states in $WORK/states ("name status" lines),
+# The stand-ins: the package states in $WORK/states ("name status" lines, a
+# name twice for two architectures),
 # every apt-get and sudo call recorded in $WORK/calls.
 stand_in() {
   printf '#!%s\n%s\n' "$BASH_PROGRAM" "$2" > "$WORK/bin/$1"
@@ -17,10 +18,11 @@ stand_in() {
 }
 make_stand_ins() {  # make_stand_ins UID WITH_SUDO COMMAND...
   rm -rf "$WORK/bin"; mkdir "$WORK/bin"; : > "$WORK/calls"
-  stand_in dpkg-query 'while IFS= read -r line; do
-  [ "${line%% *}" = "${!#}" ] && { printf "%s" "${line#* }"; exit 0; }
+  stand_in dpkg-query 'found=1
+while IFS= read -r line; do
+  [ "${line%% *}" = "${!#}" ] && { printf "%s\n" "${line#* }"; found=0; }
 done < '"$WORK/states"'
-echo "dpkg-query: no packages found matching ${!#}" >&2; exit 1'
+[ $found = 0 ] || echo "dpkg-query: no packages found matching ${!#}" >&2; exit $found'
   stand_in apt-get 'echo "apt-get $*" >> '"$WORK/calls"
   stand_in id "echo $1"
   [ "$2" = no ] || stand_in sudo 'echo "sudo" >> '"$WORK/calls"'; exec "$@"'
@@ -51,6 +53,7 @@ check "missing, as root: no sudo"        0    no   ""    'a ii \n'              
 check "missing, as a user: through sudo" 1000 yes  ""    'a ii \n'                       "a b"            0 "sudo|apt-get update|sudo|apt-get install -y b|"
 check "removed, config left: missing"    0    no   ""    'a rc \n'                       "a"              0 "apt-get update|apt-get install -y a|"
 check "half-installed: missing"          0    no   ""    'a iH \nb iF \nc iiR\n'         "a b c"          0 "apt-get update|apt-get install -y a b c|"
+check "installed for two architectures"  0    no   ""    'a ii \na ii \n'                "a"              0 ""
 check "command stands in for a package"  1000 yes  "npm" 'nodejs ii \n'                  "nodejs npm:npm" 0 ""
 check "package satisfies its entry"      1000 yes  ""    'npm ii \n'                     "npm:npm"        0 ""
 check "neither package nor command"      0    no   ""    'nodejs ii \n'                  "nodejs npm:npm" 0 "apt-get update|apt-get install -y npm|"
