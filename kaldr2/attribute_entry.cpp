@@ -3,6 +3,7 @@
 // the review of combinations.
 #include <array>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
 #include "kaldr2/suggestion_words.h"
@@ -124,11 +125,11 @@ void searchSuggestions() {
 
 void showSearching() {
   clearMessageRow();
-  con::textColor(21);
-  con::textBackground(1);
+  con::textColor(con::kMagenta + con::kBlink);
+  con::textBackground(con::kBlue);
   writeAt(12, 5, "                         SEARCHING   ");
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
   con::flush();
 }
 

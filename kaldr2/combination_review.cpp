@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
-#include "kaldr2/screen_text.h"
+#include "console/frame.h"
 #include "kaldr2/slot_choice.h"
 
 namespace kaldr2 {
@@ -116,9 +116,9 @@ void reviewCombinations() {
   std::string names = st.dimensionNames[1];
   for (int d = 2; d <= kDimensions; ++d) names += " " + st.dimensionNames[d];
   writeAt(4, 5, names);
-  writeAt(6, 1, boxTop(49));
-  for (int r = 7; r <= 13; ++r) writeAt(r, 1, boxMiddle(49));
-  writeAt(14, 1, boxBottom(49));
+  writeAt(6, 1, con::boxTop(49));
+  for (int r = 7; r <= 13; ++r) writeAt(r, 1, con::boxMiddle(49));
+  writeAt(14, 1, con::boxBottom(49));
   for (int r = 7; r <= 10; ++r) blanksAt(r, 3, 42);
 
   st.keptCount = 1;

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
 #include "kaldr2/kept_ideas.h"
-#include "kaldr2/screen_text.h"
+#include "console/frame.h"
 
 namespace kaldr2 {
 
@@ -45,7 +45,7 @@ constexpr int kPauseRow = 24;
 
 void startPage() {
   con::clearScreen();
-  writeAt(1, 1, repeated(77, '*'));
+  writeAt(1, 1, con::repeated(77, '*'));
 }
 
 int rowsTaken(const std::string& idea) {

@@ -1,5 +1,6 @@
 // The frame of the analysis: start-up, the title screen and the options menu,
 // and the fresh start that ends every analysis.
+#include "console/colours.h"
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
 
@@ -17,8 +18,8 @@ void startUp() {
   AnalysisState& st = analysis();
   con::setManner(con::Manner::Deferred);
   con::hideSoftKeys();
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
   st.random.seed(clockSeed());
   con::clearScreen();
 }

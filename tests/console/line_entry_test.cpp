@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 
@@ -225,14 +226,14 @@ TEST(ItemEntry, ARefusalInPlaceReadsAgainAtTheSamePlace) {
     for (const auto& l : c.lines) s.line(l);
     con::ScriptedConsole sc(s);
     con::setManner(con::Manner::Deferred);
-    con::textColor(15);
-    con::textBackground(1);
+    con::textColor(con::kWhite);
+    con::textBackground(con::kBlue);
     con::setPosition(24, 1);
     con::write(std::string(80, '='));  // a frame on the bottom row
     int refusals = 0;
     con::ItemOptions opt{.question = c.number, .keepRow = true, .refusedInPlace = [&] {
                            ++refusals;
-                           con::textColor(14);
+                           con::textColor(con::kYellow);
                            con::writeAt(22, 5, "Redo from start");
                          }};
     std::string got;
