@@ -130,10 +130,10 @@ void tickPause();
 // as a blank.
 // aviorn: the line as typed, a Tab kept as the character (its dialogs look
 // for one); afterwards the cursor stands at column 1 of the next row.
-std::string readLine();
+std::string readLineWithTabs();
 // vestro: the same, taken exactly as typed, a Tab as the blank it showed;
 // cursor to the next row.
-std::string readWholeLine();
+std::string readLineAsShown();
 struct ItemOptions {
   bool question = true;   // write "? " after the prompt
   bool keepRow = false;   // leave the cursor on the entry's row afterwards (kaldr2)

@@ -180,13 +180,13 @@ bool parseNumber(const std::string& t, double& out) {
 
 }  // namespace
 
-std::string readLine() {
+std::string readLineWithTabs() {
   std::string line = editLine(kLongestLine, Tab::Kept).text;
   lineEnd();
   return line;
 }
 
-std::string readWholeLine() {
+std::string readLineAsShown() {
   std::string line = editLine(kLongestLine, Tab::Blank).text;
   lineEnd();
   return line;

@@ -38,7 +38,7 @@ int main() {
       if (k == 'l') {
         con::setPosition(7, 3);
         con::write("line? ");
-        std::string line = con::readLine();
+        std::string line = con::readLineWithTabs();
         con::setPosition(8, 3);
         con::write("got [" + line + "]");
       }

@@ -41,7 +41,7 @@ TEST(LineEntry, EchoesWithBackspaceEditing) {
   con::ScriptedConsole sc(s);
   con::setPosition(19, 38);
   std::string line;
-  sc.run([&] { line = con::readLine(); });
+  sc.run([&] { line = con::readLineWithTabs(); });
   EXPECT_EQ(line, "hello");
   EXPECT_EQ(sc.screen().rowText(19).substr(37, 6), "hello ");
   EXPECT_EQ(con::cursorRow(), 20);
@@ -63,8 +63,8 @@ TEST(LineEntry, LinesStopAt199CharactersWithOneBellPerBurst) {
     for (int i = 0; i < keys; ++i) s.idle(1).key('b');
     return s;
   };
-  const std::function<std::string()> line = [] { return con::readLine(); };
-  const std::function<std::string()> whole = [] { return con::readWholeLine(); };
+  const std::function<std::string()> line = [] { return con::readLineWithTabs(); };
+  const std::function<std::string()> whole = [] { return con::readLineAsShown(); };
   const std::function<std::string()> item = [] { return con::readItem(); };
   const std::vector<Case> cases = {
       {"Line, a paste", line, pasted(20000), 1},
@@ -96,8 +96,8 @@ TEST(LineEntry, ATabIsEchoedAsABlankAndKeptAsOneExceptInLine) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"Line", [] { return con::readLine(); }, "\tmetal\tbox\t"},
-      {"Whole line", [] { return con::readWholeLine(); }, " metal box "},
+      {"Line", [] { return con::readLineWithTabs(); }, "\tmetal\tbox\t"},
+      {"Whole line", [] { return con::readLineAsShown(); }, " metal box "},
       {"item", [] { return con::readItem("", {.question = false}); }, "metal box"},
   };
   for (const Case& c : cases) {
@@ -119,9 +119,9 @@ TEST(LineEntry, AWholeLineIsTakenAsTypedAndWrapsWhileTyping) {
   con::setManner(con::Manner::Deferred);
   std::string first, second;
   sc.run([&] {
-    first = con::readWholeLine();
+    first = con::readLineAsShown();
     con::setPosition(5, 60);
-    second = con::readWholeLine();
+    second = con::readLineAsShown();
   });
   EXPECT_EQ(first, "a,b \"c\" ");
   EXPECT_EQ(second, std::string(100, 'w'));
@@ -137,7 +137,7 @@ TEST(LineEntry, BackspaceWalksBackOverAWrappedRow) {
   con::setManner(con::Manner::Deferred);
   con::setPosition(3, 79);
   std::string line;
-  sc.run([&] { line = con::readWholeLine(); });
+  sc.run([&] { line = con::readLineAsShown(); });
   EXPECT_EQ(line, "aX");
   EXPECT_EQ(sc.screen().rowText(3).substr(78), "aX");
   EXPECT_EQ(sc.screen().rowText(4).substr(0, 3), "   ");
@@ -148,7 +148,7 @@ TEST(LineEntry, TypedCharactersOutsideAsciiBecomeCodePage437) {
   s.line("£5 café");
   con::ScriptedConsole sc(s);
   std::string line;
-  sc.run([&] { line = con::readLine(); });
+  sc.run([&] { line = con::readLineWithTabs(); });
   EXPECT_EQ(line, "\x9C" "5 caf\x82");
   EXPECT_EQ(sc.screen().rowText(1).substr(0, 9), "£5 café");
 }
