@@ -75,10 +75,10 @@ void attributeStep(int d) {
   if (slot.empty()) slot = kNoEntry;
   if (st.lastKey.find("999") != std::string::npos) {
     slot = kEndMarker;
-    reviewCombinations();
+    reviewCombinations();  // never returns
   }
   ++st.nextSlot[d];
-  if (d == 1 && st.nextSlot[1] > kSlots) reviewCombinations();
+  if (d == 1 && st.nextSlot[1] > kSlots) reviewCombinations();  // never returns
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void reviewCombinations() {
   st.keptCount = 1;
   st.choiceRow = 8;
   for (int d = 1; d <= kDimensions; ++d) st.comboIndex[d] = 1;
-  if (st.attributeLists[1][1] == kEndMarker) outputKeptIdeas();  // nothing to review
+  if (st.attributeLists[1][1] == kEndMarker) outputKeptIdeas();  // never returns; nothing to review
 
   // A first slot that cannot be shown gives way to the first usable one.
   st.lastMove4 = 1;
@@ -136,7 +136,7 @@ void reviewCombinations() {
 
   for (;;) {
     reviewStep();
-    if (st.keptCount > st.maxKept) outputKeptIdeas();
+    if (st.keptCount > st.maxKept) outputKeptIdeas();  // never returns
   }
 }
 

@@ -80,7 +80,7 @@ void enterDimensions() {
   }
   writeAt(12, 5, " Example attributes - size : large, end user : adults  ");
   for (int d = 1; d <= kDimensions; ++d) st.nextSlot[d] = 1;
-  enterAttributes();
+  enterAttributes();  // never returns
 }
 
 }  // namespace kaldr2

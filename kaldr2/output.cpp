@@ -81,7 +81,7 @@ void pauseForKey() {
     writeAt(row + 1, 1, closing);
   }
   waitForKey();
-  restartProgram();
+  restartProgram();  // never returns
 }
 
 }  // namespace
@@ -89,13 +89,13 @@ void pauseForKey() {
 void outputKeptIdeas() {
   const std::vector<std::string> lines = keptIdeaLines(analysis());
   for (;;) {
-    if (chooseScreenOrPrinter() == 22) showOnScreen(lines);
-    if (lines.empty()) restartProgram();  // nothing to print
+    if (chooseScreenOrPrinter() == 22) showOnScreen(lines);  // never returns
+    if (lines.empty()) restartProgram();  // never returns; nothing to print
     blanksAt(24, 5, 75);
     writeAt(24, 5, "Printing, please wait ...");
     con::PrintResult printed = con::printLines(lines);
     con::dropTypedKeys();  // typed while the print went: not meant for what comes next
-    if (printed.ok) restartProgram();
+    if (printed.ok) restartProgram();  // never returns
     // Nothing is lost: say what went wrong and offer the choice again.
     blanksAt(24, 5, 75);
     writeAt(24, 5, ("Not printed: " + printed.error).substr(0, 75));

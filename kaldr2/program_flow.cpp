@@ -30,7 +30,7 @@ void startProgram() {
   for (;;) {
     try {
       startUp();
-      showTitleAndMenu();
+      showTitleAndMenu();  // never returns
     } catch (const FreshStart&) {
       // the analysis is over: start afresh
     }
@@ -58,14 +58,14 @@ void showTitleAndMenu() {
       } else if (k == "\r") {
         switch (st.menuRow - 17) {
           case 1:
-            enterDimensions();
+            enterDimensions();  // never returns
           case 2:
             showHelp();
             waitForKey();
             redraw = true;
             break;
           default:
-            con::endProgram(0);
+            con::endProgram(0);  // never returns
         }
       }
     }
