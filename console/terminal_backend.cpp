@@ -438,6 +438,13 @@ void TerminalBackend::beep() {
   if (started_) ::beep();
 }
 
+void TerminalBackend::dropTypedKeys() {
+  if (!started_) return;
+  flushinp();  // what the terminal holds for the program
+  input_.clear();  // and what was read but not yet decoded
+  lonelyEscape_ = false;
+}
+
 int runTerminal(const std::function<void()>& body) {
   const char* name = program_invocation_short_name;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

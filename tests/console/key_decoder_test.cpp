@@ -190,7 +190,7 @@ TEST(KeyDecoder, KeysWithoutACharacterCountWhereAnyKeyDoes) {
 TEST(KeyDecoder, ALineRefusesACharacterWithoutACodeWithTheBell) {
   con::ScriptedConsole sc(scriptOf("a\xe2\x82\xac\x1b[24~b\xc3\xa9\r"));
   std::string line;
-  auto o = sc.run([&] { line = con::readWholeLine(); });
+  auto o = sc.run([&] { line = con::readLineAsShown(); });
   EXPECT_EQ(o.kind, con::Outcome::Returned);
   EXPECT_EQ(line, "ab\x82");
   EXPECT_EQ(sc.beeps(), 1);  // for the euro sign only; F12 is ignored quietly
