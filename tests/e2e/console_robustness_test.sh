@@ -69,7 +69,7 @@ cleanup
 source "$(dirname "$0")/lib.sh" "$1"
 start_cmd "trap '' HUP; '$BIN/console_demo'"
 wait_for "READY"
-pid=$(pgrep -f "^$BIN/console_demo" | head -1)
+pid=$(pgrep -P "$("${T[@]}" display -p -t main '#{pane_pid}')" -f console_demo | head -1)
 [ -n "$pid" ] || fail "no console_demo running"
 kill -HUP "$pid"
 send x

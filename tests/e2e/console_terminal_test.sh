@@ -61,7 +61,8 @@ cleanup
 source "$(dirname "$0")/lib.sh" "$1"
 start console_demo
 wait_for "READY"
-pkill -TERM -f "$BIN/console_demo" || true
+# Only this test's program: the pane's shell runs it as its child.
+pkill -TERM -P "$("${T[@]}" display -p -t main '#{pane_pid}')" -f console_demo || true
 wait_exit
 [ "$(exit_status)" = 143 ] || fail "SIGTERM gave status $(exit_status)"
 stty_restored || fail "terminal settings not restored after SIGTERM"
