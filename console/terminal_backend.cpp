@@ -211,6 +211,10 @@ short TerminalBackend::pairOf(int fg, int bg) const {
   return static_cast<short>(pair);
 }
 
+unsigned long TerminalBackend::colours(int fg, int bg) const {
+  return has_colors() ? static_cast<unsigned long>(COLOR_PAIR(pairOf(fg, bg))) : 0;
+}
+
 void TerminalBackend::drawCell(int row, int col, const Cell& c) {
   wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
   attr_t attr = c.blink ? A_BLINK : A_NORMAL;
@@ -231,9 +235,9 @@ void TerminalBackend::showSizeNotice() {
   if (noticeShown_) return;
   noticeShown_ = true;
   fullRedraw_ = true;
-  wbkgdset(stdscr, ' ' | COLOR_PAIR(pairOf(0, 0)));
+  wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
   erase();
-  attrset(COLOR_PAIR(pairOf(7, 0)));
+  attrset(static_cast<int>(colours(7, 0)));
   mvaddstr(LINES / 2, 0, "Please make this terminal at least 80 columns by 25 rows.");
   attrset(A_NORMAL);
   wbkgdset(stdscr, ' ');
@@ -256,7 +260,7 @@ void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
     top_ = (LINES - kRows) / 2;
     left_ = (COLS - kCols) / 2;
     // The margins of a larger terminal stay black.
-    wbkgdset(stdscr, ' ' | COLOR_PAIR(pairOf(0, 0)));
+    wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
     erase();
     wbkgdset(stdscr, ' ');
   }

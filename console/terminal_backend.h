@@ -41,6 +41,7 @@ class TerminalBackend : public Backend {
   void draw(const Screen& s, Clock::time_point now);
   void drawCell(int row, int col, const Cell& c);
   short pairOf(int fg, int bg) const;
+  unsigned long colours(int fg, int bg) const;  // the attribute of a colour pair, none without colours
   void showSizeNotice();
   void followResize();
   std::optional<int> takeKey();
