@@ -171,7 +171,35 @@ void TerminalBackend::start() {
   // After ncurses' own set-up, so that these are the handlers in force.
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (catchSignal[i]) signal(kFatalSignals[i], restoreOnSignal);
+  sendFramesWhole();
   fullRedraw_ = true;
+}
+
+void TerminalBackend::sendFramesWhole() {
+  // Until it has once come back from endwin(), ncurses sends what it has at
+  // every cursor move, so that a frame goes out in several writes (and wakes
+  // the terminal as often). An endwin() whose output goes nowhere, and the
+  // update after it, leave ncurses sending each frame in one write; the
+  // terminal sees nothing of it, the alternate screen is never left.
+  doupdate();  // what ncurses holds of its start goes out first
+  int fd = fileno(out_);
+  int saved = ::dup(fd);
+  int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved < 0 || nowhere < 0) {
+    if (saved >= 0) ::close(saved);
+    if (nowhere >= 0) ::close(nowhere);
+    return;
+  }
+  sigset_t all, before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);  // no signal finds the terminal elsewhere
+  ::dup2(nowhere, fd);
+  endwin();
+  ::dup2(saved, fd);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::close(saved);
+  ::close(nowhere);
+  doupdate();
 }
 
 void TerminalBackend::stop() {

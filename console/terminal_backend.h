@@ -37,6 +37,7 @@ class TerminalBackend : public Backend {
   void dropTypedKeys() override;
 
  private:
+  void sendFramesWhole();
   bool fits() const;
   void draw(const Screen& s, Clock::time_point now);
   void drawCell(int row, int col, const Cell& c);
