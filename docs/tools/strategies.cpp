@@ -126,7 +126,7 @@ std::string resultRow(const Strategy& strategy) {
   }
   std::string row = "| " + strategy.name + " | " + std::to_string(firedOn.size()) + " | ";
   if (firedOn.empty()) {
-    row += "none";
+    row += "—";
   } else {
     auto [lo, hi] = std::minmax_element(firedOn.begin(), firedOn.end());
     double m = median(firedOn);
@@ -134,7 +134,7 @@ std::string resultRow(const Strategy& strategy) {
   }
   row += " | ";
   if (profit.empty()) {
-    row += "none | none";
+    row += "— | —";
   } else {
     auto [lo, hi] = std::minmax_element(roi.begin(), roi.end());
     row += number(median(profit)) + " | " + number(*lo, 1) + " to " + number(*hi, 1);
