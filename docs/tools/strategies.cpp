@@ -178,6 +178,35 @@ void printStrategies() {
   std::printf("<!-- end of figures -->\n");
 }
 
+// The course of the year after a fare cut on day 5: when the profit to date
+// peaks, and how much of it is left at the end.
+void printFareCutCourse() {
+  std::vector<double> peakDay, peak, end;
+  for (unsigned seed = 0; seed < kGames; ++seed) {
+    newGame(seed);
+    double best = 0;
+    int bestDay = 0;
+    DayEnd e = DayEnd::Continues;
+    while (e == DayEnd::Continues) {
+      e = simulateDay();
+      if (profitToDateTotal() > best) {
+        best = profitToDateTotal();
+        bestDay = daysSimulated();
+      }
+      if (e == DayEnd::Continues && daysSimulated() == kDecisionDay) scaleFares(0.8);
+    }
+    peakDay.push_back(bestDay);
+    peak.push_back(best / 1000);
+    end.push_back(profitToDateTotal() / 1000);
+  }
+  std::printf(
+      "<!-- figures: fare cut -->\n"
+      "With every fare 20%% lower from day 5, the profit to date peaks on day %s (the median of the "
+      "100 games) at %s thousand and ends the year at %s thousand.\n"
+      "<!-- end of figures -->\n",
+      number(median(peakDay)).c_str(), number(median(peak)).c_str(), number(median(end)).c_str());
+}
+
 // The same decision made on different days.
 void printTiming() {
   std::printf("<!-- figures: timing -->\n%s\n", kResultHeading);
@@ -243,6 +272,7 @@ int main() {
   printFiringSentence();
   printUntouchedGame();
   printStrategies();
+  printFareCutCourse();
   printTiming();
   return 0;
 }
