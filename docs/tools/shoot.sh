@@ -5,8 +5,9 @@
 # chromium into docs/images/.
 #   docs/tools/shoot.sh [BIN] [SCENE...]
 # BIN is the folder of the built programs (build/bin by default); SCENE is
-# aviorn, aviorn-fired, vestro or kaldr2 (all by default). aviorn-fired
-# waits for the firing, about two minutes of simulated days.
+# aviorn, aviorn-fired, aviorn-year, vestro or kaldr2 (all by default).
+# aviorn-fired waits for the firing, about two minutes of simulated days;
+# aviorn-year plays a whole year, about 20 minutes.
 # Needs tmux, python3, chromium and fonts-dejavu-core.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,7 +15,7 @@ images=$(cd "$here/.." && pwd)/images
 BIN=$(cd "${1:-build/bin}" && pwd)
 shift || true
 scenes=("$@")
-[ ${#scenes[@]} -gt 0 ] || scenes=(aviorn aviorn-fired vestro kaldr2)
+[ ${#scenes[@]} -gt 0 ] || scenes=(aviorn aviorn-fired aviorn-year vestro kaldr2)
 
 work=$(mktemp -d)
 sock="guide-$$"
@@ -92,6 +93,32 @@ scene_aviorn-fired() {
   start aviorn
   wait_for "Press any key to start"; send x; wait_for "Main menu"; send 1
   wait_for "You have been fired" 400; snap aviorn-fired
+}
+
+# A year to its end: promotion 1000 on every route on 5 January (typed into
+# the promotion dialog while a day lasts 100 times as long), then 360 days at
+# speed 1, about 18 minutes.
+scene_aviorn-year() {
+  start aviorn
+  wait_for "Press any key to start"; send x; wait_for "Main menu"; send 1
+  wait_for "4 January" 60
+  set_speed 100
+  wait_for "5 January" 60
+  local r k
+  for r in $(seq 0 59); do
+    send 8; wait_for "TAB : new list"
+    for ((k = 0; k < r / 5; k++)); do send Tab; done
+    for ((k = 0; k < r % 5; k++)); do send Space; done
+    send Enter; wait_for "Enter new amount"; type_text 1000; send Enter
+    wait_for "press any key to continue"; send x; wait_for "Previous Data"
+  done
+  set_speed 1
+  wait_for "You have completed a year's trading" 1500; snap aviorn-year-completed
+}
+
+set_speed() {
+  send e; wait_for "CHANGE THE SPEED TO"; type_text "$1"; send Enter
+  wait_for "press any key to continue"; send x; wait_for "Previous Data"
 }
 
 scene_vestro() {
