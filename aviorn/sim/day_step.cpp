@@ -3,8 +3,6 @@
 // the rounded value.
 #include "aviorn/sim/day_step.h"
 
-#include <cstring>
-
 #include "aviorn/sim/random.h"
 
 namespace {
@@ -38,7 +36,7 @@ void operateRoutes(SimState& s) {
   std::uint32_t random = s.randomState;
   const bool noCancellations = s.dayCount < kDaysWithoutCancellations;
   for (int i = 0; i < kRouteCount; ++i) {
-    RouteRecord& r = s.routes[i];
+    RouteRecord r = s.routes[i];
     r.cancelledToday = cancellationsFor(nextRandom(random));
     if (noCancellations) r.cancelledToday = 0;
     float flightsFlown = store(double(r.flightsPerDay) - double(r.cancelledToday));
@@ -68,22 +66,21 @@ void operateRoutes(SimState& s) {
 
 // Stage 2: the five-day history moves on by one day.
 void recordHistory(SimState& s) {
+  s.history.moveOn();
+  auto& today = s.history.slot(RouteHistory::kNewestDay);
   for (int i = 0; i < kRouteCount; ++i) {
-    RouteHistory& h = s.history[i];
-    std::memmove(h.day[0], h.day[1], sizeof h.day[0] * (kHistoryDays - 1));
-    const RouteRecord& r = s.routes[i];
-    float* today = h.day[kHistoryDays - 1];
-    today[kHistPrice] = r.price;
-    today[kHistRosPct] = r.rosPct;
-    today[kHistRoiPct] = r.roiPct;
-    today[kHistFlightsPerDay] = r.flightsPerDay;
-    today[kHistProfitToday] = r.profitToday;
-    today[kHistUsedPct] = store(double(r.usedFraction) * 100);
-    today[kHistShareTodayPct] = r.shareTodayPct;
-    today[kHistCostToday] = r.costToday;
-    today[kHistSalesToday] = r.salesToday;
-    today[kHistPromotionPerDay] = r.promotionPerDay;
-    today[kHistCancelledToday] = r.cancelledToday;
+    const RouteRecord r = s.routes[i];
+    today[kHistPrice][i] = r.price;
+    today[kHistRosPct][i] = r.rosPct;
+    today[kHistRoiPct][i] = r.roiPct;
+    today[kHistFlightsPerDay][i] = r.flightsPerDay;
+    today[kHistProfitToday][i] = r.profitToday;
+    today[kHistUsedPct][i] = store(double(r.usedFraction) * 100);
+    today[kHistShareTodayPct][i] = r.shareTodayPct;
+    today[kHistCostToday][i] = r.costToday;
+    today[kHistSalesToday][i] = r.salesToday;
+    today[kHistPromotionPerDay][i] = r.promotionPerDay;
+    today[kHistCancelledToday][i] = r.cancelledToday;
   }
 }
 
@@ -92,8 +89,7 @@ void relieveDecay(SimState& s) {
   if (s.dayCount <= 1) return;
   float decayCount = s.decayCount;
   for (int i = 0; i < kRouteCount; ++i) {
-    const RouteHistory& h = s.history[i];
-    double rise = double(h.day[4][kHistUsedPct]) - double(h.day[3][kHistUsedPct]);
+    double rise = double(s.history.at(i, 4, kHistUsedPct)) - double(s.history.at(i, 3, kHistUsedPct));
     if (rise > kReliefThreshold) decayCount = store(double(decayCount) - kDecayRelief);
   }
   s.decayCount = decayCount;
@@ -108,7 +104,7 @@ void addSalesAndMarket(SimState& s) {
   const double days = s.dayCount;
   float daySales = 0, cumSalesTotal = s.cumSalesTotal;
   for (int i = 0; i < kRouteCount; ++i) {
-    RouteRecord& r = s.routes[i];
+    RouteRecord r = s.routes[i];
     daySales = store(double(daySales) + double(r.salesToday));
     cumSalesTotal = store(double(cumSalesTotal) + double(r.salesToday));
     s.cumSales[i] = store(double(s.cumSales[i]) + double(r.salesToday) + 1);
@@ -126,7 +122,7 @@ void addProfitAndReturns(SimState& s) {
   const double investment = kNotionalInvestment * s.dayCount;
   float dayProfit = 0, cumProfit = s.cumProfitTotal;
   for (int i = 0; i < kRouteCount; ++i) {
-    RouteRecord& r = s.routes[i];
+    RouteRecord r = s.routes[i];
     dayProfit = store(double(dayProfit) + double(r.profitToday));
     cumProfit = store(double(cumProfit) + double(r.profitToday));
     s.cumProfit[i] = store(double(s.cumProfit[i]) + double(r.profitToday));

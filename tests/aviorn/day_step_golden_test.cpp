@@ -67,7 +67,7 @@ TEST(DayStepGolden, RecordedGamesReachTheEdgesOfTheModel) {
       s.negativeDecay |= st.decayCount < 0;
       s.decayAtFloor |= st.decayCount > 8000;
       for (int i = 0; i < kRouteCount; ++i) {
-        const RouteRecord& r = st.routes[i];
+        const ConstRouteRecord r = st.routes[i];
         s.soldOut |= r.usedFraction == 1.0f;
         s.noSeatsSold |= r.usedFraction == 0.0f && r.flightsPerDay > 0;
         s.shareCapped |= st.marketSharePct[i] == 100.0f;
@@ -109,9 +109,9 @@ TEST(DayStepGolden, DigestOfEachPartSeesOneBitOfIt) {
       {"first sales to date", [&](SimState& s) { nudge(s.cumSales[0]); }, &DayRecord::perRoute},
       {"last market share", [&](SimState& s) { nudge(s.marketSharePct[59]); }, &DayRecord::perRoute},
       {"last inService", [](SimState& s) { s.inService[59] ^= 1; }, &DayRecord::perRoute},
-      {"oldest price of route 0", [&](SimState& s) { nudge(s.history[0].day[0][kHistPrice]); }, &DayRecord::history},
+      {"oldest price of route 0", [&](SimState& s) { nudge(s.history.at(0, 0, kHistPrice)); }, &DayRecord::history},
       {"newest cancellations of route 59",
-       [&](SimState& s) { nudge(s.history[59].day[4][kHistCancelledToday]); }, &DayRecord::history},
+       [&](SimState& s) { nudge(s.history.at(59, 4, kHistCancelledToday)); }, &DayRecord::history},
       {"decay counter", [&](SimState& s) { nudge(s.decayCount); }, &DayRecord::company},
       {"date text", [](SimState& s) { s.dateText[21] ^= 1; }, &DayRecord::company},
       {"answer key", [](SimState& s) { s.answerKey ^= 1; }, &DayRecord::company},

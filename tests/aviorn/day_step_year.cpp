@@ -85,7 +85,7 @@ void busyPlayer(SimState& s) {
     case 40: s.routes[0].price = 95; break;
     case 60: moveFlights(s, 4, 14, 1); break;
     case 90:
-      for (RouteRecord& r : s.routes) r.promotionPerDay = static_cast<float>(2 * double(r.promotionPerDay));
+      for (RouteRecord r : s.routes) r.promotionPerDay = static_cast<float>(2 * double(r.promotionPerDay));
       break;
     case 150: s.routes[9].price = 123.45f; break;
     case 200: moveFlights(s, 7, 1, 3); break;
@@ -113,7 +113,7 @@ DayRecord recordDay(const SimState& s, int outcome) {
 
   Digest routes;
   for (int i = 0; i < kRouteCount; ++i) {
-    const RouteRecord& r = s.routes[i];
+    const ConstRouteRecord r = s.routes[i];
     routes.bytes(r.code, sizeof r.code);
     for (float v : {r.price, r.rosPct, r.roiPct, r.flightsPerDay, r.profitToday, r.usedFraction,
                     r.seatsPerAircraft, r.shareTodayPct, r.costToday, r.salesToday, r.promotionPerDay,
@@ -131,7 +131,7 @@ DayRecord recordDay(const SimState& s, int outcome) {
   Digest history;
   for (int i = 0; i < kRouteCount; ++i)
     for (int d = 0; d < kHistoryDays; ++d)
-      for (int m = 0; m < kHistoryMeasures; ++m) history.f(s.history[i].day[d][m]);
+      for (int m = 0; m < kHistoryMeasures; ++m) history.f(s.history.at(i, d, m));
   rec.history = history.value();
 
   Digest company;
