@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -35,19 +36,34 @@ std::string partsThatDiffer(const DayRecord& got, const DayRecord& want) {
   return o.str();
 }
 
+// Every build of the day step that this processor runs, each on its own.
 TEST(DayStepGolden, EveryDayOfTheRecordedGamesIsBitForBitTheSame) {
   const auto golden = goldenRecord();
   const auto& games = recordedGames();
   ASSERT_EQ(golden.size(), games.size());
-  for (std::size_t g = 0; g < games.size(); ++g) {
-    const std::vector<DayRecord> played = playYear(games[g]);
-    ASSERT_EQ(played.size(), golden[g].size()) << games[g].name;
-    for (std::size_t d = 0; d < played.size(); ++d) {
-      // The first day that differs is the one to look at; later ones follow from it.
-      ASSERT_TRUE(played[d] == golden[g][d])
-          << games[g].name << ", day step " << d + 1 << ":" << partsThatDiffer(played[d], golden[g][d]);
+  const struct {
+    DayStepVariant variant;
+    const char* name;
+  } variants[] = {{DayStepVariant::Baseline, "baseline x86-64"}, {DayStepVariant::Avx2, "AVX2"}};
+  for (const auto& v : variants) {
+    if (!dayStepVariantRuns(v.variant)) {
+      std::printf("the %s day step does not run on this processor: not compared\n", v.name);
+      continue;
+    }
+    SCOPED_TRACE(std::string("the ") + v.name + " day step");
+    for (std::size_t g = 0; g < games.size(); ++g) {
+      const std::vector<DayRecord> played =
+          playYear(games[g], [&](SimState& s) { return runDayStepVariant(s, v.variant); });
+      ASSERT_EQ(played.size(), golden[g].size()) << games[g].name;
+      for (std::size_t d = 0; d < played.size(); ++d) {
+        // The first day that differs is the one to look at; later ones follow from it.
+        ASSERT_TRUE(played[d] == golden[g][d])
+            << games[g].name << ", day step " << d + 1 << ":" << partsThatDiffer(played[d], golden[g][d]);
+      }
     }
   }
+  // And the one the program takes.
+  for (std::size_t g = 0; g < games.size(); ++g) EXPECT_TRUE(playYear(games[g]) == golden[g]) << games[g].name;
 }
 
 // The record is only as strong as the paths its games take through the model.
@@ -60,7 +76,7 @@ TEST(DayStepGolden, RecordedGamesReachTheEdgesOfTheModel) {
   std::vector<Seen> seen;
   for (const RecordedGame& game : recordedGames()) {
     Seen& s = seen.emplace_back();
-    playYear(game, [&](const SimState& st, int outcome) {
+    playYear(game, runDayStep, [&](const SimState& st, int outcome) {
       s.fired |= outcome == int(DayOutcome::Fired);
       s.neverFiredAllYear &= outcome != int(DayOutcome::Fired);
       s.yearCompleted |= outcome == int(DayOutcome::YearCompleted) && st.dayCount == kYearLength;

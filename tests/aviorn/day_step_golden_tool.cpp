@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<DayRecord>> games;
   for (const RecordedGame& game : recordedGames()) {
     int firedOn = 0;
-    games.push_back(playYear(game, [&](const SimState& s, int outcome) {
+    games.push_back(playYear(game, runDayStep, [&](const SimState& s, int outcome) {
       if (outcome == static_cast<int>(DayOutcome::Fired) && firedOn == 0) firedOn = s.dayCount;
     }));
     if (firedOn > 0)

@@ -150,8 +150,7 @@ DayRecord recordDay(const SimState& s, int outcome) {
   return rec;
 }
 
-std::vector<DayRecord> playYear(const RecordedGame& game,
-                                const std::function<void(const SimState&, int outcome)>& onDay) {
+std::vector<DayRecord> playYear(const RecordedGame& game, const DayStepFunction& step, const DayWatcher& onDay) {
   resetSimState();
   SimState& s = sim();
   initialiseRoutes(s);
@@ -159,7 +158,7 @@ std::vector<DayRecord> playYear(const RecordedGame& game,
   std::vector<DayRecord> days;
   for (int day = 0; day < kYearLength; ++day) {
     game.decide(s);
-    const DayOutcome outcome = runDayStep(s);
+    const DayOutcome outcome = step(s);
     days.push_back(recordDay(s, static_cast<int>(outcome)));
     if (onDay) onDay(s, static_cast<int>(outcome));
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/sim/day_step.h"
 #include "aviorn/sim/sim_state.h"
 
 // The state after one day step. Each digest covers one part of the state,
@@ -41,10 +42,13 @@ const std::vector<RecordedGame>& recordedGames();
 DayRecord recordDay(const SimState& s, int outcome);
 
 // Plays a game from the starting values: 365 day steps, going on after a
-// firing (the model only reports it) up to the year's end. `onDay`, if
-// given, sees the state after each step.
-std::vector<DayRecord> playYear(const RecordedGame& game,
-                                const std::function<void(const SimState&, int outcome)>& onDay = {});
+// firing (the model only reports it) up to the year's end, with the day step
+// the program uses or with one variant of it. `onDay`, if given, sees the
+// state after each step.
+using DayStepFunction = std::function<DayOutcome(SimState&)>;
+using DayWatcher = std::function<void(const SimState&, int outcome)>;
+std::vector<DayRecord> playYear(const RecordedGame& game, const DayStepFunction& step = runDayStep,
+                                const DayWatcher& onDay = {});
 
 // The golden file: a header, then every game's 365 records in the order of
 // recordedGames(), little-endian whatever the machine.
