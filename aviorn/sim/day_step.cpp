@@ -11,6 +11,7 @@
 #include "aviorn/sim/day_step.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "aviorn/sim/random.h"
 
@@ -33,6 +34,7 @@ constexpr double kFixedRouteCost = 30000;
 constexpr double kMarketGrowth = 1000000;
 constexpr double kNotionalInvestment = 200000;
 constexpr int kDaysWithoutCancellations = 3;
+constexpr float kExactWholeFloats = 16777216;  // 2^24: every whole number below it is a float
 
 using Draws = std::array<int, kRouteCount>;
 using WideColumn = std::array<double, kRouteCount>;  // a figure of every route before it is stored
@@ -60,11 +62,19 @@ inline float cancellationsFor(int r) {
   Draws draws;
   drawRandoms(s.randomState, draws);
 
-  // Each route sees a decayCount one higher than the route before it.
+  // Each route sees a decayCount one higher than the route before it. The
+  // count moves by whole numbers (1 a route, 120 a relief), and while it is
+  // one well inside a float's whole numbers each of those additions is exact:
+  // route i's count is then the day's first count plus i + 1, all at once.
   RouteColumn decayCounts;
-  float decayCount = s.decayCount;
-  for (int i = 0; i < kRouteCount; ++i) decayCounts[i] = decayCount = store(double(decayCount) + 1);
-  s.decayCount = decayCount;
+  const float firstCount = s.decayCount;
+  if (firstCount == std::trunc(firstCount) && std::fabs(firstCount) < kExactWholeFloats - kRouteCount) {
+    for (int i = 0; i < kRouteCount; ++i) decayCounts[i] = store(double(firstCount) + (i + 1));
+  } else {
+    float decayCount = firstCount;
+    for (int i = 0; i < kRouteCount; ++i) decayCounts[i] = decayCount = store(double(decayCount) + 1);
+  }
+  s.decayCount = decayCounts[kRouteCount - 1];
 
   const bool noCancellations = s.dayCount < kDaysWithoutCancellations;
   RouteColumn flightsFlown;

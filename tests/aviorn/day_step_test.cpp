@@ -1,6 +1,7 @@
 // The daily simulation step, without the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "aviorn/sim/day_step.h"
@@ -207,6 +208,28 @@ TEST_F(DayStep, DecayFactorStopsAtItsFloor) {
   runDayStep(s);
   // Athen, the fourth route: fare 236, promotion 200, decayCount -1996.
   EXPECT_EQ(s.routes[3].usedFraction, float(0.587 * 1.04 * double(float(1 + 0.0001 * 1996))));
+}
+
+// Each route adds 1 to the count and rounds, also where a float can no longer
+// hold every whole number or the count has a fraction; with every build of
+// the step the program has.
+TEST_F(DayStep, DecayCountRisesOneRouteAtATimeWhateverItsValue) {
+  for (DayStepVariant variant : {DayStepVariant::Baseline, DayStepVariant::Avx2}) {
+    if (!dayStepVariantRuns(variant)) continue;
+    for (float start : {0.0f, -1.0f, 0.3f, -7.75f, 16777000.0f, 16777215.0f, 16777216.0f, -16777250.0f, 3e9f}) {
+      resetSimState();
+      initialiseRoutes(s);
+      s.decayCount = start;
+      s.routes[59].price = 30;  // sells well below any floor, so its share shows the count it saw
+      runDayStepVariant(s, variant);
+      float count = start;
+      for (int i = 0; i < kRouteCount; ++i) count = count + 1.0f;
+      EXPECT_EQ(s.decayCount, count) << "from " << start;
+      const double decay = std::max(1 - 0.0001 * double(count), 0.2);
+      const double used = (1000 - 1.75 * 30) / 1000 * (200.0 / 5000 + 1) * double(float(decay));
+      EXPECT_EQ(s.routes[59].usedFraction, float(std::min(std::max(used, 0.0), 1.0))) << "from " << start;
+    }
+  }
 }
 
 TEST_F(DayStep, RisingCapacityUseEasesTheDecayFromTheThirdStep) {
