@@ -2,6 +2,7 @@
 // close() forces it to the disk, so that what was written survives a crash
 // or a power cut.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,12 +31,27 @@ void syncFolderOf(const std::string& path) {
 }  // namespace
 
 RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(path)), length_(recordLength) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  // O_NOFOLLOW: a link planted under the name is refused, and the file it
+  // points at is never opened, let alone written. O_NONBLOCK: a FIFO under
+  // the name does not hang the open; it is refused below.
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  fd_ = ::open(path_.c_str(), flags);
   if (fd_ < 0 && errno == ENOENT) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // O_EXCL: made here and now, never through a link that appeared meanwhile.
+    fd_ = ::open(path_.c_str(), flags | O_CREAT | O_EXCL, 0644);
     created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), flags);
   }
+  if (fd_ < 0 && errno == ELOOP) fatalError("Is a symbolic link, not a plain file", path_);
   if (fd_ < 0) fileError(path_);
+  struct stat st {};
+  int statErrno = ::fstat(fd_, &st) == 0 ? 0 : errno;
+  if (statErrno != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);  // a constructor that throws gets no destructor
+    fd_ = -1;
+    if (statErrno != 0) fatalError(std::strerror(statErrno), path_);
+    fatalError("Is not a plain file", path_);
+  }
 }
 
 RecordFile::~RecordFile() {
@@ -46,11 +62,19 @@ void RecordFile::write(int n, std::string_view text) {
   std::string rec(text.substr(0, static_cast<std::size_t>(length_)));
   rec.resize(static_cast<std::size_t>(length_), ' ');
   off_t at = static_cast<off_t>(n - 1) * length_;
+  // A write that fails part way (a full disk) must not leave a torn record
+  // at the end: the file is cut back to the length it had before.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) fileError(path_);
   std::size_t done = 0;
   while (done < rec.size()) {
     ssize_t w = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
+      int e = errno;
+      while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+      }
+      errno = e;  // the report names the write's error
       fileError(path_);
     }
     done += static_cast<std::size_t>(w);

@@ -57,7 +57,10 @@ void outputKeptIdeas() {
   for (;;) {
     if (chooseScreenOrPrinter() == 22) showOnScreen(lines);
     if (lines.empty()) restartProgram();  // nothing to print
+    blanksAt(24, 5, 75);
+    writeAt(24, 5, "Printing, please wait ...");
     con::PrintResult printed = con::printLines(lines);
+    con::dropTypedKeys();  // typed while the print went: not meant for what comes next
     if (printed.ok) restartProgram();
     // Nothing is lost: say what went wrong and offer the choice again.
     blanksAt(24, 5, 75);

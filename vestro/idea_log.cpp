@@ -4,6 +4,7 @@
 // longer conversation left behind it, so that the log holds this
 // conversation only.
 #include "console/console.h"
+#include "console/idea_log.h"
 #include "vestro/output.h"
 #include "vestro/vestro.h"
 
@@ -12,7 +13,7 @@ namespace vestro {
 void logRecord() {
   ConversationState& st = conversation();
   ++st.recordCount;
-  con::RecordFile log(kIdeaLogPath, kIdeaRecordLength);
+  con::RecordFile log(con::kIdeaLogName, con::kIdeaRecordLength);
   if (st.loggedText.empty()) st.loggedText = "no response";
   log.write(st.recordCount, st.loggedText);
   if (st.recordCount == 1) log.truncate(1);
@@ -27,7 +28,7 @@ void checkLeaveCommand(const std::string& text) {
   }
   if (text == "quit") {
     sayLine(" OK ! ");
-    con::deleteFile(kIdeaLogPath);
+    con::deleteFile(con::kIdeaLogName);
     con::handOver("menu");
   }
 }

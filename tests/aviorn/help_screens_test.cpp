@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 #include "console/scripted.h"

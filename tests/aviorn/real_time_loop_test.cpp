@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/game_end.h"
+#include "aviorn/flow/real_time_loop.h"
+#include "aviorn/flow/start_up.h"
 #include "aviorn/sim/calendar.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ class Loop : public ::testing::Test {
     g_seen = nullptr;
     return o;
   }
-  std::string cols(int row, int from, int to) { return sc->screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc->screen(), row, from, to); }
   std::string counter() { return cols(1, 64, 77); }
   std::unique_ptr<con::ScriptedConsole> sc;
   std::vector<Seen> seen;

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/start_up.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ class PageDrawing : public ::testing::Test {
     setPageBounds(page);
     drawRoutePage();
   }
-  std::string cols(int row, int from, int to) { return sc.screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc.screen(), row, from, to); }
   con::ScriptedConsole sc;
 };
 

@@ -1,6 +1,9 @@
 // The output of the kept ideas: to the screen with its pause and closing
 // message, to the printer through a stand-in `lp`, a printer that fails, and
 // empty ideas in the list.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@ class OutputTest : public Kaldr2Test {
     kept({});
   }
   void TearDown() override {
+    con::setPrintTimeLimit(con::kPrintTimeLimit);
     ::setenv("PATH", oldPath_.c_str(), 1);
     ::unsetenv("KALDR2_LP_OUT");
     std::filesystem::remove(job_);
@@ -148,10 +152,40 @@ TEST_F(OutputTest, AFailingPrinterIsReportedAndTheChoiceComesBack) {
   EXPECT_EQ(at(23, 10, 13), "printer      ");
   EXPECT_EQ(kaldr2::analysis().choiceRow, 22);
 
-  // Nothing lost: the ideas can still be shown.
+  // Nothing lost: the ideas can still be shown (a key after the print ended).
   con::Script s = toPrinter();
+  s.idle(1);
   enter(s);
   output(s);
+  EXPECT_EQ(row(3), "metal pyramid huge children");
+}
+
+// A printer command that never ends: after the time limit the failure is
+// reported as any other and the choice comes back; the keys typed while the
+// print hung are dropped, and the ideas are still there.
+TEST_F(OutputTest, AHangingPrinterIsStoppedInTimeAndTheChoiceComesBack) {
+  kept({"metal pyramid huge children"});
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kaldr2-hanging-lp-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "lp") << "#!/bin/sh\nsleep 600\n";
+  std::filesystem::permissions(folder / "lp", std::filesystem::perms::owner_all);
+  usePrinter(folder.string());
+  con::setPrintTimeLimit(std::chrono::milliseconds(500));
+  con::Script s = toPrinter();
+  enter(s);  // typed while the print hangs: it must not choose the screen
+  s.idle(1);
+  con::Outcome o = output(s);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(o.kind, con::Outcome::ScriptEnded);
+  EXPECT_FALSE(restarted);
+  EXPECT_EQ(row(24), "    Not printed: Printer did not answer in 0.5 seconds");
+  EXPECT_EQ(at(22, 10, 13), "screen    <= ");
+  EXPECT_NE(row(1), kStars);
+
+  con::Script show;
+  enter(show);
+  output(show);
   EXPECT_EQ(row(3), "metal pyramid huge children");
 }
 
