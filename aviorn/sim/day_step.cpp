@@ -90,8 +90,7 @@ inline float cancellationsFor(int r) {
   }
 
   WideColumn wide;
-  for (int i = 0; i < kRouteCount; ++i)
-    wide[i] = std::max(1 - kDecayPerCount * double(decayCounts[i]), kDecayFloor);
+  for (int i = 0; i < kRouteCount; ++i) wide[i] = std::max(1 - kDecayPerCount * double(decayCounts[i]), kDecayFloor);
   RouteColumn decayFactors;
   storeColumn(wide, decayFactors);
 
@@ -103,11 +102,11 @@ inline float cancellationsFor(int r) {
   storeColumn(wide, t.usedFraction);
 
   for (int i = 0; i < kRouteCount; ++i) {
-    t.salesToday[i] = store(double(t.price[i]) * double(t.seatsPerAircraft[i]) * double(t.usedFraction[i]) *
-                            double(flightsFlown[i]));
-    t.costToday[i] = store(double(t.promotionPerDay[i]) +
-                           double(t.seatsPerAircraft[i]) * double(t.flightsPerDay[i]) * kSeatCost +
-                           double(s.inService[i]) * kFixedRouteCost);
+    t.salesToday[i] =
+        store(double(t.price[i]) * double(t.seatsPerAircraft[i]) * double(t.usedFraction[i]) * double(flightsFlown[i]));
+    t.costToday[i] =
+        store(double(t.promotionPerDay[i]) + double(t.seatsPerAircraft[i]) * double(t.flightsPerDay[i]) * kSeatCost +
+              double(s.inService[i]) * kFixedRouteCost);
     t.profitToday[i] = store(double(t.salesToday[i]) - double(t.costToday[i]));
   }
 }
@@ -212,8 +211,8 @@ inline float cancellationsFor(int r) {
     s.routes.roiPct[i] = store(100 * double(s.cumProfit[i]) / (double(s.cumCost[i]) + investment));
   }
   s.overallRosPct = store(100 * double(s.cumProfitTotal) / double(s.cumSalesTotal));
-  s.overallRoiPct = store(100 * double(s.cumProfitTotal) /
-                          (kNotionalInvestment * s.dayCount * kRouteCount + double(s.cumCostTotal)));
+  s.overallRoiPct =
+      store(100 * double(s.cumProfitTotal) / (kNotionalInvestment * s.dayCount * kRouteCount + double(s.cumCostTotal)));
 }
 
 // The stages in their order; the step ends early on the 365th day and when

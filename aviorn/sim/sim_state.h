@@ -15,7 +15,7 @@
 inline constexpr int kRouteCount = 60;
 inline constexpr int kRoutesPerPage = 10;
 inline constexpr int kPageCount = 6;
-inline constexpr int kHistoryDays = 5;       // slot 0 oldest, slot 4 the day just simulated
+inline constexpr int kHistoryDays = 5;       // day 0 oldest, day 4 the day just simulated
 inline constexpr int kHistoryMeasures = 11;  // the choices "a" to "k" of the history review
 inline constexpr int kYearLength = 365;
 
@@ -35,24 +35,16 @@ struct BasicRouteRecord {
   using Char = std::conditional_t<std::is_const_v<Table>, const char, char>;
 
   BasicRouteRecord(Table& t, std::size_t i);
-  // A route that may be changed can be handed on as one that is only read.
-  template <class Other>
-    requires(std::is_const_v<Table> && !std::is_const_v<Other>)
-  BasicRouteRecord(const BasicRouteRecord<Other>& r)
-      : code(r.code), price(r.price), rosPct(r.rosPct), roiPct(r.roiPct), flightsPerDay(r.flightsPerDay),
-        profitToday(r.profitToday), usedFraction(r.usedFraction), seatsPerAircraft(r.seatsPerAircraft),
-        shareTodayPct(r.shareTodayPct), costToday(r.costToday), salesToday(r.salesToday),
-        promotionPerDay(r.promotionPerDay), cancelledToday(r.cancelledToday) {}
 
-  Char (&code)[6];        // five characters and a terminator ("Nice.", "Rome.")
-  Float& price;           // fare per seat
-  Float& rosPct;          // return on sales to date, per cent
-  Float& roiPct;          // return on investment to date, per cent
-  Float& flightsPerDay;   // always a whole number
+  Char (&code)[6];       // five characters and a terminator ("Nice.", "Rome.")
+  Float& price;          // fare per seat
+  Float& rosPct;         // return on sales to date, per cent
+  Float& roiPct;         // return on investment to date, per cent
+  Float& flightsPerDay;  // always a whole number
   Float& profitToday;
-  Float& usedFraction;    // share of the seats sold today, 0 to 1
+  Float& usedFraction;      // share of the seats sold today, 0 to 1
   Float& seatsPerAircraft;  // 100, 150, 200 or 250; never changes
-  Float& shareTodayPct;   // market share of the day just simulated
+  Float& shareTodayPct;     // market share of the day just simulated
   Float& costToday;
   Float& salesToday;
   Float& promotionPerDay;  // daily promotion (advertising) spend
@@ -88,7 +80,10 @@ struct RouteTable {
     Table* table;
     std::size_t i;
     BasicRouteRecord<Table> operator*() const { return BasicRouteRecord<Table>(*table, i); }
-    Iterator& operator++() { ++i; return *this; }
+    Iterator& operator++() {
+      ++i;
+      return *this;
+    }
     bool operator==(const Iterator&) const = default;
   };
   Iterator<RouteTable> begin() { return {this, 0}; }
@@ -99,10 +94,18 @@ struct RouteTable {
 
 template <class Table>
 BasicRouteRecord<Table>::BasicRouteRecord(Table& t, std::size_t i)
-        : code(t.code[i]), price(t.price[i]), rosPct(t.rosPct[i]),
-      roiPct(t.roiPct[i]), flightsPerDay(t.flightsPerDay[i]), profitToday(t.profitToday[i]),
-      usedFraction(t.usedFraction[i]), seatsPerAircraft(t.seatsPerAircraft[i]), shareTodayPct(t.shareTodayPct[i]),
-      costToday(t.costToday[i]), salesToday(t.salesToday[i]), promotionPerDay(t.promotionPerDay[i]),
+    : code(t.code[i]),
+      price(t.price[i]),
+      rosPct(t.rosPct[i]),
+      roiPct(t.roiPct[i]),
+      flightsPerDay(t.flightsPerDay[i]),
+      profitToday(t.profitToday[i]),
+      usedFraction(t.usedFraction[i]),
+      seatsPerAircraft(t.seatsPerAircraft[i]),
+      shareTodayPct(t.shareTodayPct[i]),
+      costToday(t.costToday[i]),
+      salesToday(t.salesToday[i]),
+      promotionPerDay(t.promotionPerDay[i]),
       cancelledToday(t.cancelledToday[i]) {}
 
 // The measures of one history day, in the order of the history review.
@@ -112,7 +115,7 @@ enum HistoryMeasure : int {
   kHistRoiPct = 2,
   kHistFlightsPerDay = 3,
   kHistProfitToday = 4,
-  kHistUsedPct = 5,       // usedFraction times 100
+  kHistUsedPct = 5,  // usedFraction times 100
   kHistShareTodayPct = 6,
   kHistCostToday = 7,
   kHistSalesToday = 8,
@@ -146,12 +149,12 @@ struct SimState {
   RouteTable routes;
 
   // Per-route figures to date, indexed by route.
-  std::array<float, kRouteCount> cumSales{};       // grows by the day's sales plus 1
+  std::array<float, kRouteCount> cumSales{};  // grows by the day's sales plus 1
   std::array<float, kRouteCount> cumProfit{};
   std::array<float, kRouteCount> cumPromotion{};
   std::array<float, kRouteCount> cumCost{};
   std::array<float, kRouteCount> cumMarket{};
-  std::array<float, kRouteCount> marketSharePct{};  // at most 100
+  std::array<float, kRouteCount> marketSharePct{};    // at most 100
   std::array<std::int16_t, kRouteCount> inService{};  // 1 while flown, 0 once all flights moved away
 
   RouteHistory history;
@@ -166,20 +169,20 @@ struct SimState {
   float cumCostTotal = 0;
   float cumProfitTotal = 0;
   float overallRosPct = 0;
-  float overallRoiPct = 0;       // below zero the player is fired
+  float overallRoiPct = 0;  // below zero the player is fired
   float decayCount = 0;
 
   // The real-time loop and the display.
-  float speed = 1;               // a day lasts 1000 x speed ticks; whole number 1 to 32767
+  float speed = 1;  // a day lasts 1000 x speed ticks; whole number 1 to 32767
   std::int64_t ticksLeft = 0;
   std::int64_t tickCount = 0;
-  std::int16_t currentPage = 1;  // 1 to 6
-  std::int16_t pageFirst = 0;    // first route of the page shown
-  std::int16_t pageEnd = 0;      // one past the last route of the page shown
+  std::int16_t currentPage = 1;    // 1 to 6
+  std::int16_t pageFirst = 0;      // first route of the page shown
+  std::int16_t pageEnd = 0;        // one past the last route of the page shown
   std::int16_t redrawRequest = 2;  // 0 nothing, 1 redraw at next tick, 2 end the day at next tick
   std::int16_t pageToRedraw = 0;   // 0 for none
-  int commandKey = 0;            // last command key (character code 0-255), lower-cased
-  int answerKey = 0;             // last key read at a prompt, lower-cased
+  int commandKey = 0;              // last command key (character code 0-255), lower-cased
+  int answerKey = 0;               // last key read at a prompt, lower-cased
 
   // State of the day step's random generator (seeded by the main menu).
   std::uint32_t randomState = 0;

@@ -94,7 +94,11 @@ TEST(DayStepGolden, RecordedGamesReachTheEdgesOfTheModel) {
   }
   ASSERT_EQ(seen.size(), 4u);
   for (const Seen& s : seen) EXPECT_TRUE(s.yearCompleted);
-  struct Edge { std::size_t game; bool Seen::*flag; const char* what; };
+  struct Edge {
+    std::size_t game;
+    bool Seen::*flag;
+    const char* what;
+  };
   const Edge edges[] = {
       {0, &Seen::fired, "fired"},
       {0, &Seen::decayAtFloor, "decay at its floor"},
@@ -126,8 +130,8 @@ TEST(DayStepGolden, DigestOfEachPartSeesOneBitOfIt) {
       {"last market share", [&](SimState& s) { nudge(s.marketSharePct[59]); }, &DayRecord::perRoute},
       {"last inService", [](SimState& s) { s.inService[59] ^= 1; }, &DayRecord::perRoute},
       {"oldest price of route 0", [&](SimState& s) { nudge(s.history.at(0, 0, kHistPrice)); }, &DayRecord::history},
-      {"newest cancellations of route 59",
-       [&](SimState& s) { nudge(s.history.at(59, 4, kHistCancelledToday)); }, &DayRecord::history},
+      {"newest cancellations of route 59", [&](SimState& s) { nudge(s.history.at(59, 4, kHistCancelledToday)); },
+       &DayRecord::history},
       {"decay counter", [&](SimState& s) { nudge(s.decayCount); }, &DayRecord::company},
       {"date text", [](SimState& s) { s.dateText[21] ^= 1; }, &DayRecord::company},
       {"answer key", [](SimState& s) { s.answerKey ^= 1; }, &DayRecord::company},

@@ -115,9 +115,8 @@ DayRecord recordDay(const SimState& s, int outcome) {
   for (int i = 0; i < kRouteCount; ++i) {
     const ConstRouteRecord r = s.routes[i];
     routes.bytes(r.code, sizeof r.code);
-    for (float v : {r.price, r.rosPct, r.roiPct, r.flightsPerDay, r.profitToday, r.usedFraction,
-                    r.seatsPerAircraft, r.shareTodayPct, r.costToday, r.salesToday, r.promotionPerDay,
-                    r.cancelledToday})
+    for (float v : {r.price, r.rosPct, r.roiPct, r.flightsPerDay, r.profitToday, r.usedFraction, r.seatsPerAircraft,
+                    r.shareTodayPct, r.costToday, r.salesToday, r.promotionPerDay, r.cancelledToday})
       routes.f(v);
   }
   rec.routes = routes.value();
@@ -138,8 +137,8 @@ DayRecord recordDay(const SimState& s, int outcome) {
   company.i16(s.dayCount);
   company.i16(s.calendarDay);
   company.bytes(s.dateText, sizeof s.dateText);
-  for (float v : {s.daySalesTotal, s.dayProfitTotal, s.cumSalesTotal, s.cumCostTotal, s.cumProfitTotal,
-                  s.overallRosPct, s.overallRoiPct, s.decayCount, s.speed})
+  for (float v : {s.daySalesTotal, s.dayProfitTotal, s.cumSalesTotal, s.cumCostTotal, s.cumProfitTotal, s.overallRosPct,
+                  s.overallRoiPct, s.decayCount, s.speed})
     company.f(v);
   company.u(static_cast<std::uint64_t>(s.ticksLeft), 8);
   company.u(static_cast<std::uint64_t>(s.tickCount), 8);
@@ -197,8 +196,7 @@ std::string encodeRecords(const std::vector<std::vector<DayRecord>>& games) {
 }
 
 bool decodeRecords(const std::string& bytes, std::vector<std::vector<DayRecord>>& games) {
-  if (bytes.size() < sizeof kMagic + 4 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
-    return false;
+  if (bytes.size() < sizeof kMagic + 4 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return false;
   std::size_t at = sizeof kMagic;
   const std::size_t gameCount = get(bytes, at, 2), dayCount = get(bytes, at, 2);
   if (bytes.size() != at + gameCount * dayCount * kRecordBytes) return false;

@@ -19,13 +19,13 @@
 // written out field by field in the order of SimState's declaration, so that
 // a mismatch names the part that moved.
 struct DayRecord {
-  std::uint8_t outcome = 0;      // the DayOutcome the step returned
+  std::uint8_t outcome = 0;  // the DayOutcome the step returned
   std::int16_t dayCount = 0;
   std::uint32_t randomState = 0;
-  std::uint64_t routes = 0;      // the 60 route records, field by field
-  std::uint64_t perRoute = 0;    // figures to date and inService of every route
-  std::uint64_t history = 0;     // every route's five days, oldest first
-  std::uint64_t company = 0;     // totals, counters, date text and loop fields
+  std::uint64_t routes = 0;    // the 60 route records, field by field
+  std::uint64_t perRoute = 0;  // figures to date and inService of every route
+  std::uint64_t history = 0;   // every route's five days, oldest first
+  std::uint64_t company = 0;   // totals, counters, date text and loop fields
   bool operator==(const DayRecord&) const = default;
 };
 
