@@ -124,19 +124,31 @@ void dropTypedKeys();
 void tickPause();
 
 // ---- line entry -------------------------------------------------------------
-// aviorn: echoes at the cursor with backspace editing until ENTER, at most 199
-// characters; afterwards the cursor stands at column 1 of the next row.
-std::string readLine();
-// vestro: the same, at most 255 characters, taken exactly as typed; cursor to the next row.
-std::string readWholeLine();
+// Every form echoes at the cursor with backspace editing until ENTER and takes
+// at most 199 characters; a key past that rings the bell, once for a burst of
+// keys that arrive while more are already waiting (a paste). A Tab is echoed
+// as a blank.
+// aviorn: the line as typed, a Tab kept as the character (its dialogs look
+// for one); afterwards the cursor stands at column 1 of the next row.
+std::string readLineWithTabs();
+// vestro: the same, taken exactly as typed, a Tab as the blank it showed;
+// cursor to the next row.
+std::string readLineAsShown();
 struct ItemOptions {
   bool question = true;   // write "? " after the prompt
   bool keepRow = false;   // leave the cursor on the entry's row afterwards (kaldr2)
+  std::size_t limit = 0;  // the longest line taken, when shorter than the console's 199
+  // Unset: a refused entry writes "Redo from start" on a new row and is asked
+  // for again there. Set: the refused text is blanked where it was typed, this
+  // shows the refusal (wherever it breaks no frame), and the entry is read
+  // again at the same place, with the cursor and colours as they were.
+  std::function<void()> refusedInPlace = nullptr;
 };
-// Prompt, "? ", a line; blanks at both ends dropped; text after a comma outside
-// double quotes writes "Redo from start" on a new row and asks again.
+// Prompt, "? ", a line, a Tab taken as a blank; blanks at both ends dropped,
+// and the quotes around an item that is one quoted text; text after a comma
+// outside double quotes refuses the entry.
 std::string readItem(std::string_view prompt = "", ItemOptions opt = {});
-// As readItem; text that is not a number gives "Redo from start"; empty gives 0.
+// As readItem; text that is not a number is refused too; empty gives 0.
 double readNumberItem(std::string_view prompt = "", ItemOptions opt = {});
 
 // ---- time and random values -----------------------------------------------------

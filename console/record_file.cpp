@@ -14,7 +14,7 @@ namespace con {
 namespace {
 
 [[noreturn]] void fileError(const std::string& path) {
-  fatalError(std::strerror(errno), path);
+  fatalError(std::strerror(errno), path);  // never returns
 }
 
 // A file made just now must also be in its folder on disk, or a power cut
@@ -42,15 +42,15 @@ RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(pat
     created_ = fd_ >= 0;
     if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), flags);
   }
-  if (fd_ < 0 && errno == ELOOP) fatalError("Is a symbolic link, not a plain file", path_);
-  if (fd_ < 0) fileError(path_);
+  if (fd_ < 0 && errno == ELOOP) fatalError("Is a symbolic link, not a plain file", path_);  // never returns
+  if (fd_ < 0) fileError(path_);  // never returns
   struct stat st {};
   int statErrno = ::fstat(fd_, &st) == 0 ? 0 : errno;
   if (statErrno != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);  // a constructor that throws gets no destructor
     fd_ = -1;
-    if (statErrno != 0) fatalError(std::strerror(statErrno), path_);
-    fatalError("Is not a plain file", path_);
+    if (statErrno != 0) fatalError(std::strerror(statErrno), path_);  // never returns
+    fatalError("Is not a plain file", path_);  // never returns
   }
 }
 
@@ -65,7 +65,7 @@ void RecordFile::write(int n, std::string_view text) {
   // A write that fails part way (a full disk) must not leave a torn record
   // at the end: the file is cut back to the length it had before.
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) fileError(path_);
+  if (::fstat(fd_, &st) != 0) fileError(path_);  // never returns
   std::size_t done = 0;
   while (done < rec.size()) {
     ssize_t w = ::pwrite(fd_, rec.data() + done, rec.size() - done, at + static_cast<off_t>(done));
@@ -75,14 +75,14 @@ void RecordFile::write(int n, std::string_view text) {
       while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
       }
       errno = e;  // the report names the write's error
-      fileError(path_);
+      fileError(path_);  // never returns
     }
     done += static_cast<std::size_t>(w);
   }
 }
 
 void RecordFile::truncate(int records) {
-  if (::ftruncate(fd_, static_cast<off_t>(records) * length_) != 0) fileError(path_);
+  if (::ftruncate(fd_, static_cast<off_t>(records) * length_) != 0) fileError(path_);  // never returns
 }
 
 void RecordFile::close() {
@@ -93,9 +93,9 @@ void RecordFile::close() {
     int e = errno;
     ::close(fd);
     errno = e;
-    fileError(path_);
+    fileError(path_);  // never returns
   }
-  if (::close(fd) != 0 && errno != EINTR) fileError(path_);
+  if (::close(fd) != 0 && errno != EINTR) fileError(path_);  // never returns
   if (created_) {
     created_ = false;
     syncFolderOf(path_);
@@ -103,7 +103,7 @@ void RecordFile::close() {
 }
 
 void deleteFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fileError(path);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fileError(path);  // never returns
 }
 
 }  // namespace con

@@ -107,7 +107,7 @@ void showLogMissing() {
   }
   drawCentred(15, "Press any key to return to the menu.", kWhite);
   con::readKey();
-  leaveReview();
+  leaveReview();  // never returns
 }
 
 }  // namespace review

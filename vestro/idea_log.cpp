@@ -24,12 +24,12 @@ void logRecord() {
 void checkLeaveCommand(const std::string& text) {
   if (text == "review") {
     sayLine(" OK ! Wait a mo...");
-    con::handOver("review");  // the log stays for the review
+    con::handOver("review");  // never returns; the log stays for the review
   }
   if (text == "quit") {
     sayLine(" OK ! ");
     con::deleteFile(con::kIdeaLogName);
-    con::handOver("menu");
+    con::handOver("menu");  // never returns
   }
 }
 

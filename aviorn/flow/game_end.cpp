@@ -18,7 +18,7 @@ namespace {
   con::write(std::string("\nThe position you achieved at ") + sim().dateText);
   con::write(" was \n");
   showAccountsSummary();
-  con::endProgram(1);
+  con::endProgram(1);  // never returns
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void writePresentValue(const char* label, float value) {
 std::string readEntry() {
   const int row = con::cursorRow();
   const int col = con::cursorCol();
-  std::string typed = con::readLine();
+  std::string typed = con::readLineWithTabs();
   std::string shown = typed;
   std::replace(shown.begin(), shown.end(), '\t', ' ');
   con::setPosition(row, col);

@@ -13,6 +13,7 @@
 #include "aviorn/flow/start_up.h"
 #include "aviorn/sim/calendar.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/scripted.h"
 #include "tests/support/screen_text.h"
 
@@ -214,7 +215,7 @@ TEST(GameEnd, YearCompletedShowsTheDateOfThirtiethDecemberAndTheAccounts) {
   con::Script keys;
   keys.key('n');
   con::ScriptedConsole sc(keys);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run([] { endYearCompleted(); });
   EXPECT_EQ(o.kind, con::Outcome::Exited);
   EXPECT_EQ(o.status, 1);

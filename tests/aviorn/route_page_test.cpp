@@ -10,6 +10,7 @@
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
@@ -204,7 +205,7 @@ TEST_F(PageDrawing, OptionsWindowWithNegativeFigures) {
   s.overallRoiPct = -7;
   s.cumSalesTotal = 1234567;
   s.cumProfitTotal = -2345678;
-  con::textColor(9);
+  con::textColor(con::kLightBlue);
   drawOptionsWindow();
   auto want = optionsWindowText(" 12", " -7", "  1235", " -2346");
   std::vector<std::string> text(14, "");
@@ -224,7 +225,7 @@ TEST_F(PageDrawing, AccountsSummaryWaitsForAKeyAndStoresItLowerCased) {
   s.overallRoiPct = -7;
   s.overallRosPct = 3;
   sc.add(con::Script().key('K'));
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run([] { showAccountsSummary(); });
   EXPECT_EQ(o.kind, con::Outcome::Returned);
   EXPECT_EQ(s.answerKey, 'k');

@@ -1,5 +1,6 @@
 #include "kaldr2_fixture.h"
 
+#include "console/colours.h"
 #include "tests/support/screen_text.h"
 
 namespace kaldr2_test {
@@ -135,8 +136,8 @@ con::Outcome Kaldr2Test::call(const std::function<void()>& body, const con::Scri
   restarted = false;
   return console_->run([&] {
     con::setManner(con::Manner::Deferred);
-    con::textColor(15);
-    con::textBackground(1);
+    con::textColor(con::kWhite);
+    con::textBackground(con::kBlue);
     kaldr2::analysis().random.seed(startSeed());
     try {
       body();

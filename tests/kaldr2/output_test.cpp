@@ -3,6 +3,7 @@
 // empty ideas in the list.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,20 @@ class OutputTest : public Kaldr2Test {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+  }
+  // The screen at each key the screen output waits for, until the restart.
+  std::vector<std::vector<std::string>> screensUntilRestart() {
+    std::vector<std::vector<std::string>> screens;
+    con::Script s;
+    enter(s);
+    for (int keys = 0; keys < 10; ++keys) {
+      output(s);
+      if (restarted) break;
+      screens.push_back(screen().lines());
+      EXPECT_EQ(screen().scrollCount, 0);
+      s.key(' ');
+    }
+    return screens;
   }
   static con::Script toPrinter() {
     con::Script s;
@@ -124,13 +139,63 @@ TEST_F(OutputTest, TwentyIdeasPauseBeforeTheClosingMessage) {
   s.key(' ');
   output(s);
   EXPECT_FALSE(restarted);
-  EXPECT_EQ(row(24), kClosing);  // the closing rows scroll the list up by two
-  EXPECT_EQ(row(1), "idea 1");
-  EXPECT_EQ(row(20), "idea 20");
-  EXPECT_EQ(row(22), "    Press any key to continue");
+  EXPECT_EQ(row(24), kClosing);  // in place of the pause: the list stays where it is
+  EXPECT_EQ(row(1), kStars);
+  EXPECT_EQ(row(3), "idea 1");
+  EXPECT_EQ(row(22), "idea 20");
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(screen().scrollCount, 0);
   s.key(' ');
   output(s);
   EXPECT_TRUE(restarted);
+}
+
+// Paging by rows: every kept idea is whole on the screen at some pause, a
+// long idea on the rows it wraps onto, and the pause is never written into
+// an idea.
+TEST_F(OutputTest, EveryIdeaIsOnTheScreenAtSomePause) {
+  struct Case {
+    const char* name;
+    std::vector<int> lengths;  // of the ideas, in order
+    std::size_t pauses;        // keys waited for before the restart
+  };
+  const std::vector<Case> cases = {
+      {"20 rephrases of two rows", std::vector<int>(20, 145), 3},
+      {"one row, exactly 80, 81, 160", {10, 80, 81, 160, 10}, 1},
+      {"11 of two rows fill a page and one more", std::vector<int>(11, 150), 2},
+      {"ten of two rows, a page break, ten of one",
+       {150, 150, 150, 150, 150, 150, 150, 150, 150, 150, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+       3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> ideas;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+      std::string idea = "idea " + std::to_string(i + 1) + " ";
+      while (static_cast<int>(idea.size()) < c.lengths[i]) idea += static_cast<char>('a' + idea.size() % 26);
+      ideas.push_back(idea.substr(0, static_cast<std::size_t>(c.lengths[i])));
+    }
+    kept(ideas);
+    const auto screens = screensUntilRestart();
+    EXPECT_EQ(screens.size(), c.pauses) << c.name;
+    for (const std::string& idea : ideas) {
+      bool seen = false;
+      for (const auto& rows : screens) {
+        std::string ideaRows;  // rows 3 to 22 as one text
+        for (int r = 3; r <= 22; ++r) ideaRows += rows[static_cast<std::size_t>(r - 1)];
+        for (std::size_t at = 0; at < ideaRows.size(); at += 80)
+          if (ideaRows.compare(at, idea.size(), idea) == 0) seen = true;
+      }
+      EXPECT_TRUE(seen) << c.name << ": never seen: " << idea.substr(0, 8);
+    }
+    for (const auto& rows : screens) {
+      EXPECT_EQ(rows[0], kStars + "   ") << c.name;
+      for (int r = 3; r <= 22; ++r)
+        EXPECT_EQ(rows[static_cast<std::size_t>(r - 1)].find("Press any key"), std::string::npos) << c.name;
+    }
+    EXPECT_TRUE(std::any_of(screens.back().begin(), screens.back().end(),
+                            [](const std::string& r) { return r.rfind(kClosing, 0) == 0; }))
+        << c.name << ": the closing message";
+  }
 }
 
 TEST_F(OutputTest, PrinterGetsTheIdeasAsKeptAndRestartsAtOnce) {
