@@ -138,10 +138,15 @@ inline float cancellationsFor(int r) {
   if (s.dayCount <= 1) return;
   const RouteColumn& today = s.history.slot(RouteHistory::kNewestDay)[kHistUsedPct];
   const RouteColumn& yesterday = s.history.slot(RouteHistory::kNewestDay - 1)[kHistUsedPct];
-  std::int64_t rising = 0;  // as wide as a double, so that the count is vector instructions too
-  for (int i = 0; i < kRouteCount; ++i) rising += double(today[i]) - double(yesterday[i]) > kReliefThreshold;
+  // 1 for a route that rose, 0 for the others, then their number: both loops
+  // become vector instructions.
+  WideColumn rose;
+  for (int i = 0; i < kRouteCount; ++i)
+    rose[i] = double(today[i]) - double(yesterday[i]) > kReliefThreshold ? 1.0 : 0.0;
+  int rising = 0;
+  for (int i = 0; i < kRouteCount; ++i) rising += static_cast<int>(rose[i]);
   float decayCount = s.decayCount;
-  for (std::int64_t k = 0; k < rising; ++k) decayCount = store(double(decayCount) - kDecayRelief);
+  for (int k = 0; k < rising; ++k) decayCount = store(double(decayCount) - kDecayRelief);
   s.decayCount = decayCount;
 }
 
@@ -158,20 +163,34 @@ inline float cancellationsFor(int r) {
     s.cumPromotion[i] = store(double(s.cumPromotion[i]) + double(s.routes.promotionPerDay[i]));
 }
 
-// Stage 6: sales to date, the market and the market shares.
+// The company's sums of stages 6, 7 and 8: the day's sales and sales to date,
+// costs to date, the day's profit and profit to date. Each adds the routes
+// one by one in route order, as its rounding needs; the five go through the
+// routes side by side, so that none waits for the others.
+[[gnu::always_inline]] inline void addCompanyTotals(SimState& s) {
+  const RouteTable& t = s.routes;
+  float daySales = 0, cumSales = s.cumSalesTotal, cumCost = s.cumCostTotal, dayProfit = 0, cumProfit = s.cumProfitTotal;
+  for (int i = 0; i < kRouteCount; ++i) {
+    daySales = store(double(daySales) + double(t.salesToday[i]));
+    cumSales = store(double(cumSales) + double(t.salesToday[i]));
+    cumCost = store(double(cumCost) + double(t.costToday[i]));
+    dayProfit = store(double(dayProfit) + double(t.profitToday[i]));
+    cumProfit = store(double(cumProfit) + double(t.profitToday[i]));
+  }
+  s.daySalesTotal = daySales;
+  s.cumSalesTotal = cumSales;
+  s.cumCostTotal = cumCost;
+  s.dayProfitTotal = dayProfit;
+  s.cumProfitTotal = cumProfit;
+}
+
+// Stage 6: sales to date, the market and the market shares (the company's
+// sales in addCompanyTotals).
 [[gnu::always_inline]] inline void addSalesAndMarket(SimState& s) {
   const RouteColumn& sales = s.routes.salesToday;
   Draws draws;
   drawRandoms(s.randomState, draws);
   for (int i = 0; i < kRouteCount; ++i) s.cumMarket[i] = store(double(s.cumMarket[i]) + kMarketGrowth + draws[i]);
-
-  float daySales = 0, cumSalesTotal = s.cumSalesTotal;
-  for (int i = 0; i < kRouteCount; ++i) {
-    daySales = store(double(daySales) + double(sales[i]));
-    cumSalesTotal = store(double(cumSalesTotal) + double(sales[i]));
-  }
-  s.daySalesTotal = daySales;
-  s.cumSalesTotal = cumSalesTotal;
 
   const double days = s.dayCount;  // already counts this day
   for (int i = 0; i < kRouteCount; ++i) {
@@ -184,26 +203,16 @@ inline float cancellationsFor(int r) {
   storeColumn(share, s.marketSharePct);
 }
 
-// Stage 7: costs to date.
+// Stage 7: costs to date (the company's in addCompanyTotals).
 [[gnu::always_inline]] inline void addCosts(SimState& s) {
   const RouteColumn& cost = s.routes.costToday;
-  float cumCostTotal = s.cumCostTotal;
-  for (int i = 0; i < kRouteCount; ++i) cumCostTotal = store(double(cumCostTotal) + double(cost[i]));
-  s.cumCostTotal = cumCostTotal;
   for (int i = 0; i < kRouteCount; ++i) s.cumCost[i] = store(double(s.cumCost[i]) + double(cost[i]));
 }
 
-// Stage 8: profit to date and the returns on sales and on investment.
+// Stage 8: profit to date and the returns on sales and on investment (the
+// company's profit in addCompanyTotals).
 [[gnu::always_inline]] inline void addProfitAndReturns(SimState& s) {
   const RouteColumn& profit = s.routes.profitToday;
-  float dayProfit = 0, cumProfit = s.cumProfitTotal;
-  for (int i = 0; i < kRouteCount; ++i) {
-    dayProfit = store(double(dayProfit) + double(profit[i]));
-    cumProfit = store(double(cumProfit) + double(profit[i]));
-  }
-  s.dayProfitTotal = dayProfit;
-  s.cumProfitTotal = cumProfit;
-
   const double investment = kNotionalInvestment * s.dayCount;
   for (int i = 0; i < kRouteCount; ++i) {
     s.cumProfit[i] = store(double(s.cumProfit[i]) + double(profit[i]));
@@ -223,6 +232,7 @@ inline float cancellationsFor(int r) {
   relieveDecay(s);
   if (countDay(s)) return DayOutcome::YearCompleted;
   addPromotion(s);
+  addCompanyTotals(s);
   addSalesAndMarket(s);
   addCosts(s);
   addProfitAndReturns(s);
