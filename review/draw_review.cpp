@@ -6,6 +6,7 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/frame.h"
+#include "console/idea_log.h"
 #include "review/review.h"
 
 namespace review {
@@ -37,7 +38,8 @@ std::string countText() {
   std::string text = n == 0 ? "no records" : n == 1 ? "1 record" : std::to_string(n) + " records";
   if (r.cutShort) text = "the first " + text + " of a longer file";
   if (r.partialLength > 0)
-    text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of 70 bytes)";
+    text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of " +
+            std::to_string(con::kIdeaRecordLength) + " bytes)";
   return text;
 }
 
@@ -94,17 +96,18 @@ void drawFooter() {
 
 void showLogMissing() {
   const ReviewState& r = reviewState();
+  const std::string theLog = "The idea log, the file " + std::string(con::kIdeaLogName) + " in this folder, ";
   drawFrame();
   drawCentred(10, "There is no conversation to review.", kYellow);
   if (r.readError.empty()) {
-    drawCentred(12, "The idea log, the file idea in this folder, was not found.", kWhite);
+    drawCentred(12, theLog + "was not found.", kWhite);
   } else {
-    drawCentred(12, "The idea log, the file idea in this folder, cannot be read:", kWhite);
+    drawCentred(12, theLog + "cannot be read:", kWhite);
     drawCentred(13, r.readError + ".", kWhite);
   }
   drawCentred(15, "Press any key to return to the menu.", kWhite);
   con::readKey();
-  leaveReview();
+  leaveReview();  // never returns
 }
 
 }  // namespace review

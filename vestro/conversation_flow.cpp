@@ -50,7 +50,7 @@ void startConversation() {
   drawBanner();
   con::setWindow(5, 10);  // the conversation area; the banner stays as drawn
   welcome();
-  replyLoop();
+  replyLoop();  // never returns
 }
 
 void welcome() {

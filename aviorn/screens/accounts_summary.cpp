@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "aviorn/screens/help_screens.h"
-#include "aviorn/sim/keys.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 #include "console/frame.h"

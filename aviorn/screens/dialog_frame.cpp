@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/screens/route_picker.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -31,7 +31,7 @@ void writePresentValue(const char* label, float value) {
 std::string readEntry() {
   const int row = con::cursorRow();
   const int col = con::cursorCol();
-  std::string typed = con::readLine();
+  std::string typed = con::readLineWithTabs();
   std::string shown = typed;
   std::replace(shown.begin(), shown.end(), '\t', ' ');
   con::setPosition(row, col);

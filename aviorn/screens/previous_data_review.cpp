@@ -5,10 +5,10 @@
 #include <string>
 
 #include "aviorn/screens/dialogs.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/screens/route_picker.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -64,9 +64,9 @@ void reviewPreviousData() {
   s.answerKey = lowerKey(con::readKey());
   const ReviewMeasure measure = reviewMeasureFor(s.answerKey);
 
-  const RouteHistory& history = s.history[static_cast<std::size_t>(routeIndex)];
   std::array<float, kHistoryDays> values{};
-  for (int d = 0; d < kHistoryDays; ++d) values[static_cast<std::size_t>(d)] = history.day[d][measure.historyValue];
+  for (int d = 0; d < kHistoryDays; ++d)
+    values[static_cast<std::size_t>(d)] = s.history.at(routeIndex, d, measure.historyValue);
   const std::array<int, kHistoryDays> bars = barLengths(values);
 
   clearLowerWindow();

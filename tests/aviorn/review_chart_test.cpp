@@ -8,6 +8,7 @@
 #include "aviorn/screens/dialogs.h"
 #include "aviorn/screens/previous_data_review.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -40,7 +41,7 @@ ReviewRun runReview(const std::string& keys) {
   con::Script script;
   script.key('\r').keys(keys);
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   ReviewRun run;
   run.outcome = sc.run(reviewPreviousData);
   run.screen = sc.screen();
@@ -77,7 +78,7 @@ TEST(ReviewChart, OptionPromptUnderTheRoutePicked) {
 TEST(ReviewChart, FiveDaysOfTheFareOldestFirst) {
   newGame();
   const float fares[] = {0, 95, 95, 120, -3};
-  for (int d = 0; d < 5; ++d) sim().history[0].day[d][kHistPrice] = fares[d];
+  for (int d = 0; d < 5; ++d) sim().history.at(0, d, kHistPrice) = fares[d];
   ReviewRun run = runReview("aQ");
   EXPECT_EQ(run.outcome.kind, con::Outcome::Returned);
   EXPECT_TRUE(golden::screenText(run.screen, {
@@ -120,7 +121,7 @@ TEST(ReviewChart, EachOptionKeyShowsItsMeasure) {
     SCOPED_TRACE(std::string("key ") + c.key);
     newGame();
     for (int d = 0; d < 5; ++d)
-      for (int m = 0; m < kHistoryMeasures; ++m) sim().history[0].day[d][m] = float(100 * m + d + 1);
+      for (int m = 0; m < kHistoryMeasures; ++m) sim().history.at(0, d, m) = float(100 * m + d + 1);
     ReviewRun run = runReview(std::string(1, c.key) + "x");
     EXPECT_EQ(run.screen.rowText(16), (std::string(" 5 most recent periods - ") + c.label + "Abrdn").append(80, ' ').substr(0, 80));
     char last[16];
@@ -131,7 +132,7 @@ TEST(ReviewChart, EachOptionKeyShowsItsMeasure) {
 
 TEST(ReviewChart, ChartOfTheRoutePickedFromALaterList) {
   newGame();
-  sim().history[57].day[4][kHistFlightsPerDay] = 9;
+  sim().history.at(57, 4, kHistFlightsPerDay) = 9;
   con::Script script;
   for (int i = 0; i < 11; ++i) script.key(con::kTab);
   script.keys("  \rdx");

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/start_up.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
+#include "console/colours.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ std::string fmt(const char* f, double v) {
 // The row of route i as the page lays it out, from the state's figures.
 std::string expectedRouteRow(int i) {
   const SimState& s = sim();
-  const RouteRecord& r = s.routes[i];
+  const ConstRouteRecord r = s.routes[i];
   std::string price = fmt("%3.0f", r.price), profit = fmt("%6.0f", s.cumProfit[i] / 1000.0),
               ros = fmt("%4.0f", r.rosPct), roi = fmt("%4.0f", r.roiPct), flt = fmt("%2.0f", r.flightsPerDay),
               sales = fmt("%6.0f", s.cumSales[i] / 1000.0), share = fmt("%2.0f", s.marketSharePct[i]),
@@ -111,7 +113,7 @@ class PageDrawing : public ::testing::Test {
     setPageBounds(page);
     drawRoutePage();
   }
-  std::string cols(int row, int from, int to) { return sc.screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc.screen(), row, from, to); }
   con::ScriptedConsole sc;
 };
 
@@ -203,7 +205,7 @@ TEST_F(PageDrawing, OptionsWindowWithNegativeFigures) {
   s.overallRoiPct = -7;
   s.cumSalesTotal = 1234567;
   s.cumProfitTotal = -2345678;
-  con::textColor(9);
+  con::textColor(con::kLightBlue);
   drawOptionsWindow();
   auto want = optionsWindowText(" 12", " -7", "  1235", " -2346");
   std::vector<std::string> text(14, "");
@@ -223,7 +225,7 @@ TEST_F(PageDrawing, AccountsSummaryWaitsForAKeyAndStoresItLowerCased) {
   s.overallRoiPct = -7;
   s.overallRosPct = 3;
   sc.add(con::Script().key('K'));
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run([] { showAccountsSummary(); });
   EXPECT_EQ(o.kind, con::Outcome::Returned);
   EXPECT_EQ(s.answerKey, 'k');

@@ -1,6 +1,7 @@
 // The two endings of the game inside a day step: fired, or the year completed.
 #include <string>
 
+#include "aviorn/flow/game_end.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/sim/calendar.h"
 #include "aviorn/sim/sim_state.h"
@@ -17,7 +18,7 @@ namespace {
   con::write(std::string("\nThe position you achieved at ") + sim().dateText);
   con::write(" was \n");
   showAccountsSummary();
-  con::endProgram(1);
+  con::endProgram(1);  // never returns
 }
 
 }  // namespace

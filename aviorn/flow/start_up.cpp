@@ -1,13 +1,13 @@
 // The title screen and the main menu of the game.
-#include "aviorn/sim/start_up.h"
+#include "aviorn/flow/start_up.h"
 
 #include <array>
 #include <string>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/keys.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/sim/random.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/colours.h"
 #include "console/console.h"
@@ -83,7 +83,7 @@ void drawMenu() {
 [[noreturn]] void startSimulation() {
   con::setPosition(17, 5);
   con::write(" Please wait ");
-  runSimulation();
+  runSimulation();  // never returns
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void showTitle() {
   for (const std::string& row : titleRows()) con::write(row);
   con::textColor(con::kWhite);
   sim().answerKey = lowerKey(con::readKey());
-  mainMenu();
+  mainMenu();  // never returns
 }
 
 void mainMenu() {
@@ -113,7 +113,7 @@ void mainMenu() {
     con::clearScreen();
     switch (s.commandKey) {
       case '1':
-        startSimulation();
+        startSimulation();  // never returns
       case '2':
         changeSpeed();
         con::clearScreen();
@@ -121,12 +121,12 @@ void mainMenu() {
       case '3':
         showHelpScreens();
         s.commandKey = '1';
-        startSimulation();
+        startSimulation();  // never returns
       case '4':
-        con::endProgram(1);
+        con::endProgram(1);  // never returns
       default:
         s.commandKey = '1';
-        startSimulation();
+        startSimulation();  // never returns
     }
   }
 }
