@@ -64,9 +64,9 @@ void reviewPreviousData() {
   s.answerKey = lowerKey(con::readKey());
   const ReviewMeasure measure = reviewMeasureFor(s.answerKey);
 
-  const RouteHistory& history = s.history[static_cast<std::size_t>(routeIndex)];
   std::array<float, kHistoryDays> values{};
-  for (int d = 0; d < kHistoryDays; ++d) values[static_cast<std::size_t>(d)] = history.day[d][measure.historyValue];
+  for (int d = 0; d < kHistoryDays; ++d)
+    values[static_cast<std::size_t>(d)] = s.history.at(routeIndex, d, measure.historyValue);
   const std::array<int, kHistoryDays> bars = barLengths(values);
 
   clearLowerWindow();

@@ -6,7 +6,7 @@
 #include "console/console.h"
 
 void changePrice() {
-  RouteRecord& route = sim().routes[static_cast<std::size_t>(openRouteDialog(" Which price do you wish to change? ", 41))];
+  RouteRecord route = sim().routes[static_cast<std::size_t>(openRouteDialog(" Which price do you wish to change? ", 41))];
   writePresentValue(" present price  ", route.price);
   con::write("\n");
   con::write(con::fromUtf8(" Enter new price max £ 999  min £ 30 "));

@@ -6,7 +6,7 @@
 #include "console/console.h"
 
 void changePromotion() {
-  RouteRecord& route =
+  RouteRecord route =
       sim().routes[static_cast<std::size_t>(openRouteDialog(" Which advertising do you wish to change? ", 43))];
   writePresentValue(" present amount - per day ", route.promotionPerDay);
   con::write("\n");

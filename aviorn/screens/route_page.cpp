@@ -22,7 +22,7 @@ void field(int row, int blankCol, int blanks, int valueCol, const std::string& v
 
 void drawRouteRow(int row, int i) {
   const SimState& s = sim();
-  const RouteRecord& r = s.routes[i];
+  const ConstRouteRecord r = s.routes[i];
   writeAt(row, 1, "      ");
   field(row, 3, 6, 1, r.code);
   field(row, 8, 6, 8, formatText("%3.0f", double(r.price)));

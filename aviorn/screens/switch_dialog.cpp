@@ -23,7 +23,7 @@ bool acceptableEntry(const std::string& typed, const std::optional<std::int16_t>
 void switchAircraft() {
   SimState& s = sim();
   const int sourceIndex = openRouteDialog(" From where do you wish to move aircraft? ", 44);
-  RouteRecord& source = s.routes[static_cast<std::size_t>(sourceIndex)];
+  RouteRecord source = s.routes[static_cast<std::size_t>(sourceIndex)];
   writePresentValue(" present flights per day  ", source.flightsPerDay);
   const float presentFlights = source.flightsPerDay;
   const float seats = source.seatsPerAircraft;
@@ -46,7 +46,7 @@ void switchAircraft() {
 
   con::write("\n To where ? MUST HAVE SAME NUMBER OF SEATS ");
   const int destinationIndex = pickRoute();
-  RouteRecord& destination = s.routes[static_cast<std::size_t>(destinationIndex)];
+  RouteRecord destination = s.routes[static_cast<std::size_t>(destinationIndex)];
   con::setPosition(19, 44);
   con::write(destination.code);
 

@@ -36,10 +36,10 @@ constexpr StartingRoute kStartingTable[kRouteCount] = {
 }  // namespace
 
 void initialiseRoutes(SimState& s) {
+  s.routes = RouteTable{};
   for (int i = 0; i < kRouteCount; ++i) {
     const StartingRoute& t = kStartingTable[i];
-    RouteRecord& r = s.routes[i];
-    r = RouteRecord{};
+    RouteRecord r = s.routes[i];
     std::memcpy(r.code, t.code, 5);
     r.code[5] = '\0';
     r.price = t.price;
@@ -54,5 +54,5 @@ void initialiseRoutes(SimState& s) {
   s.cumCost.fill(0);
   s.cumMarket.fill(0);
   s.marketSharePct.fill(0);
-  for (RouteHistory& h : s.history) h = RouteHistory{};
+  s.history = RouteHistory{};
 }

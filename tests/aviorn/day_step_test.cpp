@@ -1,6 +1,7 @@
 // The daily simulation step, without the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "aviorn/sim/day_step.h"
@@ -83,13 +84,13 @@ TEST_F(DayStep, TotalsAndReturnsOfTheFirstDay) {
     EXPECT_EQ(r.shareTodayPct, float(100 * double(r.salesToday) / double(s.cumMarket[i]))) << i;
     EXPECT_EQ(s.marketSharePct[i], float(100 * double(s.cumSales[i]) / double(s.cumMarket[i]))) << i;
     // Day 4 of the history holds the new day; ROS, ROI and share are the previous day's (0).
-    const float* h = s.history[i].day[4];
-    EXPECT_EQ(h[kHistPrice], r.price);
-    EXPECT_EQ(h[kHistUsedPct], float(double(r.usedFraction) * 100));
-    EXPECT_EQ(h[kHistSalesToday], r.salesToday);
-    EXPECT_EQ(h[kHistRosPct], 0.0f);
-    EXPECT_EQ(h[kHistRoiPct], 0.0f);
-    EXPECT_EQ(h[kHistShareTodayPct], 0.0f);
+    auto h = [&](int m) { return s.history.at(i, 4, m); };
+    EXPECT_EQ(h(kHistPrice), r.price);
+    EXPECT_EQ(h(kHistUsedPct), float(double(r.usedFraction) * 100));
+    EXPECT_EQ(h(kHistSalesToday), r.salesToday);
+    EXPECT_EQ(h(kHistRosPct), 0.0f);
+    EXPECT_EQ(h(kHistRoiPct), 0.0f);
+    EXPECT_EQ(h(kHistShareTodayPct), 0.0f);
   }
   EXPECT_EQ(s.daySalesTotal, float(sales));
   EXPECT_EQ(s.cumSalesTotal, float(sales));
@@ -109,14 +110,14 @@ TEST_F(DayStep, HistoryKeepsTheLastFiveDaysOldestFirst) {
     s.routes[3].price = float(200 + day);
     ASSERT_EQ(runDayStep(s), DayOutcome::Continues);
   }
-  for (int d = 0; d < 5; ++d) EXPECT_EQ(s.history[3].day[d][kHistPrice], float(203 + d));
+  for (int d = 0; d < 5; ++d) EXPECT_EQ(s.history.at(3, d, kHistPrice), float(203 + d));
   // ROS, ROI and share in the history are those the step before left.
   SimState before = s;
   ASSERT_EQ(runDayStep(s), DayOutcome::Continues);
-  EXPECT_EQ(s.history[3].day[4][kHistRosPct], before.routes[3].rosPct);
-  EXPECT_EQ(s.history[3].day[4][kHistRoiPct], before.routes[3].roiPct);
-  EXPECT_EQ(s.history[3].day[4][kHistShareTodayPct], before.routes[3].shareTodayPct);
-  EXPECT_EQ(s.history[3].day[3][kHistCostToday], before.routes[3].costToday);
+  EXPECT_EQ(s.history.at(3, 4, kHistRosPct), before.routes[3].rosPct);
+  EXPECT_EQ(s.history.at(3, 4, kHistRoiPct), before.routes[3].roiPct);
+  EXPECT_EQ(s.history.at(3, 4, kHistShareTodayPct), before.routes[3].shareTodayPct);
+  EXPECT_EQ(s.history.at(3, 3, kHistCostToday), before.routes[3].costToday);
 }
 
 TEST_F(DayStep, NoCancellationsOnTheFirstThreeDays) {
@@ -209,6 +210,28 @@ TEST_F(DayStep, DecayFactorStopsAtItsFloor) {
   EXPECT_EQ(s.routes[3].usedFraction, float(0.587 * 1.04 * double(float(1 + 0.0001 * 1996))));
 }
 
+// Each route adds 1 to the count and rounds, also where a float can no longer
+// hold every whole number or the count has a fraction; with every build of
+// the step the program has.
+TEST_F(DayStep, DecayCountRisesOneRouteAtATimeWhateverItsValue) {
+  for (DayStepVariant variant : {DayStepVariant::Baseline, DayStepVariant::Avx2}) {
+    if (!dayStepVariantRuns(variant)) continue;
+    for (float start : {0.0f, -1.0f, 0.3f, -7.75f, 16777000.0f, 16777215.0f, 16777216.0f, -16777250.0f, 3e9f}) {
+      resetSimState();
+      initialiseRoutes(s);
+      s.decayCount = start;
+      s.routes[59].price = 30;  // sells well below any floor, so its share shows the count it saw
+      runDayStepVariant(s, variant);
+      float count = start;
+      for (int i = 0; i < kRouteCount; ++i) count = count + 1.0f;
+      EXPECT_EQ(s.decayCount, count) << "from " << start;
+      const double decay = std::max(1 - 0.0001 * double(count), 0.2);
+      const double used = (1000 - 1.75 * 30) / 1000 * (200.0 / 5000 + 1) * double(float(decay));
+      EXPECT_EQ(s.routes[59].usedFraction, float(std::min(std::max(used, 0.0), 1.0))) << "from " << start;
+    }
+  }
+}
+
 TEST_F(DayStep, RisingCapacityUseEasesTheDecayFromTheThirdStep) {
   // First two steps: no relief test even when capacity use jumps.
   s.routes[5].price = 400;
@@ -232,10 +255,10 @@ TEST_F(DayStep, OneRouteRisingEasesTheDecayOnce) {
   // Route 0 alone moves; the rest keep their prices, so their use falls a little.
   for (int i = 0; i < 3; ++i) runDayStep(s);
   float before = s.decayCount;
-  float usedYesterday = s.history[0].day[4][kHistUsedPct];
+  float usedYesterday = s.history.at(0, 4, kHistUsedPct);
   s.routes[0].price = 60;  // well above 5 points
   runDayStep(s);
-  ASSERT_GT(s.history[0].day[4][kHistUsedPct] - usedYesterday, 5.0f);
+  ASSERT_GT(s.history.at(0, 4, kHistUsedPct) - usedYesterday, 5.0f);
   EXPECT_EQ(s.decayCount, before + 60 - 120);
 }
 

@@ -41,23 +41,23 @@ struct EntryCase {
   bool refused;
 };
 
-void expectEntries(void (*dialog)(), float RouteRecord::*field, int messageRow, const std::vector<EntryCase>& cases) {
+void expectEntries(void (*dialog)(), float& (*field)(RouteRecord), int messageRow, const std::vector<EntryCase>& cases) {
   for (const EntryCase& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
     DialogRun run = runDialog(dialog, c.typed);
     EXPECT_EQ(run.outcome.kind, con::Outcome::Returned);
-    EXPECT_EQ(sim().routes[0].*field, c.expected);
+    EXPECT_EQ(field(sim().routes[0]), c.expected);
     EXPECT_EQ(run.screen.rowText(messageRow).substr(0, 13), c.refused ? " Entry error " : "press any key");
     EXPECT_EQ(sim().answerKey, 'k');
     EXPECT_EQ(run.screen.fg, 15);
     SimState start;
     initialiseRoutes(start);
-    for (std::size_t r = 1; r < kRouteCount; ++r) ASSERT_EQ(sim().routes[r].*field, start.routes[r].*field);
+    for (std::size_t r = 1; r < kRouteCount; ++r) ASSERT_EQ(field(sim().routes[r]), field(start.routes[r]));
   }
 }
 
 TEST(PriceDialog, EntriesAcceptedAndRefused) {
-  expectEntries(changePrice, &RouteRecord::price, 20,
+  expectEntries(changePrice, [](RouteRecord r) -> float& { return r.price; }, 20,
                 {
                     {"30", 30, false},
                     {"999", 999, false},
@@ -74,7 +74,7 @@ TEST(PriceDialog, EntriesAcceptedAndRefused) {
 }
 
 TEST(PromotionDialog, EntriesAcceptedAndRefused) {
-  expectEntries(changePromotion, &RouteRecord::promotionPerDay, 20,
+  expectEntries(changePromotion, [](RouteRecord r) -> float& { return r.promotionPerDay; }, 20,
                 {
                     {"5000", 5000, false},
                     {"1", 1, false},

@@ -28,7 +28,7 @@ void checkState() {
     note("speed " + std::to_string(s.speed));
   std::map<int, int> groups;
   for (int i = 0; i < kRouteCount; ++i) {
-    const RouteRecord& r = s.routes[i];
+    const ConstRouteRecord r = s.routes[i];
     groups[static_cast<int>(r.seatsPerAircraft)] += static_cast<int>(r.flightsPerDay);
     if (r.flightsPerDay < 0) note(std::string(r.code) + " flights " + std::to_string(r.flightsPerDay));
     if (r.price < 30 || r.price > 999) note(std::string(r.code) + " price " + std::to_string(r.price));

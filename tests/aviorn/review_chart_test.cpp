@@ -78,7 +78,7 @@ TEST(ReviewChart, OptionPromptUnderTheRoutePicked) {
 TEST(ReviewChart, FiveDaysOfTheFareOldestFirst) {
   newGame();
   const float fares[] = {0, 95, 95, 120, -3};
-  for (int d = 0; d < 5; ++d) sim().history[0].day[d][kHistPrice] = fares[d];
+  for (int d = 0; d < 5; ++d) sim().history.at(0, d, kHistPrice) = fares[d];
   ReviewRun run = runReview("aQ");
   EXPECT_EQ(run.outcome.kind, con::Outcome::Returned);
   EXPECT_TRUE(golden::screenText(run.screen, {
@@ -121,7 +121,7 @@ TEST(ReviewChart, EachOptionKeyShowsItsMeasure) {
     SCOPED_TRACE(std::string("key ") + c.key);
     newGame();
     for (int d = 0; d < 5; ++d)
-      for (int m = 0; m < kHistoryMeasures; ++m) sim().history[0].day[d][m] = float(100 * m + d + 1);
+      for (int m = 0; m < kHistoryMeasures; ++m) sim().history.at(0, d, m) = float(100 * m + d + 1);
     ReviewRun run = runReview(std::string(1, c.key) + "x");
     EXPECT_EQ(run.screen.rowText(16), (std::string(" 5 most recent periods - ") + c.label + "Abrdn").append(80, ' ').substr(0, 80));
     char last[16];
@@ -132,7 +132,7 @@ TEST(ReviewChart, EachOptionKeyShowsItsMeasure) {
 
 TEST(ReviewChart, ChartOfTheRoutePickedFromALaterList) {
   newGame();
-  sim().history[57].day[4][kHistFlightsPerDay] = 9;
+  sim().history.at(57, 4, kHistFlightsPerDay) = 9;
   con::Script script;
   for (int i = 0; i < 11; ++i) script.key(con::kTab);
   script.keys("  \rdx");

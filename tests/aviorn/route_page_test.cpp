@@ -30,7 +30,7 @@ std::string fmt(const char* f, double v) {
 // The row of route i as the page lays it out, from the state's figures.
 std::string expectedRouteRow(int i) {
   const SimState& s = sim();
-  const RouteRecord& r = s.routes[i];
+  const ConstRouteRecord r = s.routes[i];
   std::string price = fmt("%3.0f", r.price), profit = fmt("%6.0f", s.cumProfit[i] / 1000.0),
               ros = fmt("%4.0f", r.rosPct), roi = fmt("%4.0f", r.roiPct), flt = fmt("%2.0f", r.flightsPerDay),
               sales = fmt("%6.0f", s.cumSales[i] / 1000.0), share = fmt("%2.0f", s.marketSharePct[i]),
