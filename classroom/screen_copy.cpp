@@ -1,0 +1,217 @@
+// The screen copy: libvterm keeps the cells; this file turns them into the
+// PC's colours and back into bytes for a fresh terminal.
+#include "classroom/screen_copy.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "classroom/pc_colours.h"
+#include "classroom/utf8.h"
+
+namespace classroom {
+
+struct ScreenCopy::Impl {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  bool cursorVisible = true;
+  bool altScreen = false;
+  bool capturing = false;  // while the copy asks libvterm how it would send a key
+  std::string captured;
+
+  static int setTermProp(VTermProp prop, VTermValue* val, void* user) {
+    Impl* self = static_cast<Impl*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = val->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) self->altScreen = val->boolean != 0;
+    return 1;
+  }
+
+  static void output(const char* bytes, size_t len, void* user) {
+    Impl* self = static_cast<Impl*>(user);
+    if (self->capturing) self->captured.append(bytes, len);
+  }
+
+  // What libvterm would send for `key`: tells the program's keypad modes.
+  std::string keyBytes(VTermKey key) {
+    capturing = true;
+    captured.clear();
+    vterm_keyboard_key(vt, key, VTERM_MOD_NONE);
+    capturing = false;
+    return captured;
+  }
+
+  VTermScreenCell rawCell(int row, int col) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, col - 1}, &c);
+    return c;
+  }
+};
+
+namespace {
+
+bool inside(int row, int col) { return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols; }
+
+// A colour as the PC text palette numbers it; `fallback` for the terminal's
+// default colour.
+int pcFromVterm(const VTermState* state, VTermColor c, int fallback, bool isForeground) {
+  if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return fallback;
+  if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return pcFromAnsi(c.indexed.idx);
+  vterm_state_convert_color_to_rgb(state, &c);
+  return nearestPcColour(c.rgb.red, c.rgb.green, c.rgb.blue);
+}
+
+std::string cellText(const VTermScreenCell& c) {
+  // chars[0] is 0 for a cell never written and (uint32_t)-1 for the right
+  // half of a wide character.
+  if (c.chars[0] == 0 || c.chars[0] == 0xFFFFFFFFu) return " ";
+  std::string out;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) appendUtf8(out, c.chars[i]);
+  return out;
+}
+
+// The SGR text of one cell's attributes, as a fresh terminal needs it after
+// a reset: default colours stay default, so the copy shows what the
+// program's own terminal showed.
+std::string sgrOf(const VTermScreenCell& c) {
+  std::string s = "\x1b[0";
+  if (c.attrs.bold) s += ";1";
+  if (c.attrs.underline) s += ";4";
+  if (c.attrs.italic) s += ";3";
+  if (c.attrs.blink) s += ";5";
+  if (c.attrs.reverse) s += ";7";
+  auto colour = [&s](const VTermColor& col, bool fg) {
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&col) : VTERM_COLOR_IS_DEFAULT_BG(&col)) return;
+    if (VTERM_COLOR_IS_INDEXED(&col)) {
+      int i = col.indexed.idx;
+      if (i < 8) s += ";" + std::to_string((fg ? 30 : 40) + i);
+      else if (i < 16) s += ";" + std::to_string((fg ? 90 : 100) + i - 8);
+      else s += std::string(fg ? ";38;5;" : ";48;5;") + std::to_string(i);
+    } else {
+      s += std::string(fg ? ";38;2;" : ";48;2;") + std::to_string(col.rgb.red) + ";" + std::to_string(col.rgb.green) +
+           ";" + std::to_string(col.rgb.blue);
+    }
+  };
+  colour(c.fg, true);
+  colour(c.bg, false);
+  return s + "m";
+}
+
+// The program's current pen, as a cell of its attributes.
+VTermScreenCell penCell(const VTermState* state) {
+  VTermScreenCell c{};
+  VTermValue v;
+  auto flag = [&](VTermAttr a) { return vterm_state_get_penattr(state, a, &v) && v.boolean; };
+  c.attrs.bold = flag(VTERM_ATTR_BOLD);
+  c.attrs.italic = flag(VTERM_ATTR_ITALIC);
+  c.attrs.blink = flag(VTERM_ATTR_BLINK);
+  c.attrs.reverse = flag(VTERM_ATTR_REVERSE);
+  c.attrs.underline = vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v) && v.number ? 1 : 0;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v)) c.fg = v.color;
+  if (vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v)) c.bg = v.color;
+  return c;
+}
+
+bool sameLook(const VTermScreenCell& a, const VTermScreenCell& b) {
+  return a.attrs.bold == b.attrs.bold && a.attrs.underline == b.attrs.underline && a.attrs.italic == b.attrs.italic &&
+         a.attrs.blink == b.attrs.blink && a.attrs.reverse == b.attrs.reverse && a.fg.type == b.fg.type &&
+         a.bg.type == b.bg.type && vterm_color_is_equal(&a.fg, &b.fg) && vterm_color_is_equal(&a.bg, &b.bg);
+}
+
+}  // namespace
+
+ScreenCopy::ScreenCopy() : impl_(std::make_unique<Impl>()) {
+  impl_->vt = vterm_new(kScreenRows, kScreenCols);
+  if (!impl_->vt) throw std::runtime_error("libvterm: out of memory");
+  vterm_set_utf8(impl_->vt, 1);
+  impl_->screen = vterm_obtain_screen(impl_->vt);
+  vterm_screen_enable_altscreen(impl_->screen, 1);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks cb{};
+    cb.settermprop = &Impl::setTermProp;
+    return cb;
+  }();
+  vterm_screen_set_callbacks(impl_->screen, &callbacks, impl_.get());
+  vterm_screen_reset(impl_->screen, 1);
+  // Answers to the program's queries come from the real terminal in the
+  // browser; libvterm's own are dropped.
+  vterm_output_set_callback(impl_->vt, &Impl::output, impl_.get());
+}
+
+ScreenCopy::~ScreenCopy() { vterm_free(impl_->vt); }
+
+void ScreenCopy::feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+}
+
+ScreenCell ScreenCopy::cell(int row, int col) const {
+  ScreenCell out;
+  if (!inside(row, col)) return out;
+  VTermScreenCell c = impl_->rawCell(row, col);
+  const VTermState* state = vterm_obtain_state(impl_->vt);
+  int fg = pcFromVterm(state, c.fg, 7, true);
+  int bg = pcFromVterm(state, c.bg, 0, false);
+  if (c.attrs.bold && fg < 8) fg += 8;  // bright text on a terminal of eight colours
+  if (c.attrs.reverse) std::swap(fg, bg);
+  out.text = cellText(c);
+  out.fg = fg;
+  out.bg = bg & 7;
+  out.blink = c.attrs.blink != 0;
+  return out;
+}
+
+std::string ScreenCopy::rowText(int row) const {
+  std::string out;
+  if (row < 1 || row > kScreenRows) return out;
+  for (int col = 1; col <= kScreenCols; ++col) {
+    VTermScreenCell c = impl_->rawCell(row, col);
+    if (c.chars[0] == 0xFFFFFFFFu) continue;  // the right half of a wide character
+    out += cellText(c);
+  }
+  return out;
+}
+
+int ScreenCopy::cursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return pos.row + 1;
+}
+
+int ScreenCopy::cursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return std::min(pos.col + 1, kScreenCols);
+}
+
+bool ScreenCopy::cursorVisible() const { return impl_->cursorVisible; }
+
+std::string ScreenCopy::redrawBytes() const {
+  // Reset the attributes, clear, hide the cursor while painting; no
+  // automatic wrap, so the last cell of the last row does not scroll.
+  std::string out = impl_->altScreen ? "\x1b[?1049h" : "";
+  out += "\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    out += "\x1b[" + std::to_string(row) + ";1H";
+    VTermScreenCell last{};
+    bool first = true;
+    for (int col = 1; col <= kScreenCols; ++col) {
+      VTermScreenCell c = impl_->rawCell(row, col);
+      if (c.chars[0] == 0xFFFFFFFFu) continue;
+      if (first || !sameLook(c, last)) out += sgrOf(c);
+      first = false;
+      last = c;
+      out += cellText(c);
+    }
+  }
+  out += "\x1b[?7h\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
+  // The program goes on from here as if its terminal had never changed: its
+  // keypad modes and the colours it set last stay in force.
+  if (impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA") out += "\x1b[?1h";
+  if (impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp") out += "\x1b=";
+  out += sgrOf(penCell(vterm_obtain_state(impl_->vt)));
+  out += impl_->cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+  return out;
+}
+
+}  // namespace classroom
