@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "classroom/http_util.h"
+#include "classroom/names.h"
 #include "classroom/peer.h"
 #include "classroom/program_session.h"
 #include "classroom/server.h"
