@@ -37,10 +37,14 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 }
 
 // A classroom of the build: { base, teacher, data, proc, stop() }.
-export async function startClassroom(args = []) {
+// With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
+// as under nohup.
+export async function startClassroom(args = [], { ignoreHangUp = false } = {}) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
-  const proc = spawn(path.join(bin, 'classroom'), ['--port', '0', '--data', data, ...args],
-                     { stdio: ['ignore', 'pipe', 'inherit'] });
+  const argv = [path.join(bin, 'classroom'), '--port', '0', '--data', data, ...args];
+  const proc = ignoreHangUp
+    ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })
+    : spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'pipe', 'inherit'] });
   let out = '';
   proc.stdout.on('data', (d) => { out += d; });
   const lines = await waitFor('the classroom to start', () => {
