@@ -88,12 +88,24 @@
       if (!pending) { pending = true; requestAnimationFrame(scanBlink); }
     });
 
+    // Scaled to its box by whole font sizes, which keeps every row on
+    // whole pixels (a CSS scale leaves seams between the rows).
+    let fitting = false;
     function fit() {
-      const w = screen.offsetWidth, h = screen.offsetHeight;
-      if (!w || !h) return;
-      const s = Math.min(box.clientWidth / w, box.clientHeight / h);
-      mount.style.transform = `scale(${s})`;
-      mount.style.left = `${Math.max(0, (box.clientWidth - w * s) / 2)}px`;
+      const bw = box.clientWidth, bh = box.clientHeight;
+      if (fitting || !bw || !bh || !screen.offsetWidth) return;
+      fitting = true;
+      const size = term.options.fontSize;
+      const next = Math.max(6, Math.floor(size * Math.min(bw / screen.offsetWidth, bh / screen.offsetHeight)));
+      if (next !== size) term.options.fontSize = next;
+      requestAnimationFrame(() => {
+        while (term.options.fontSize > 6 && (screen.offsetWidth > bw || screen.offsetHeight > bh)) {
+          term.options.fontSize -= 1;
+        }
+        mount.style.left = `${Math.max(0, Math.floor((bw - screen.offsetWidth) / 2))}px`;
+        mount.style.top = `${Math.max(0, Math.floor((bh - screen.offsetHeight) / 2))}px`;
+        fitting = false;
+      });
     }
     window.addEventListener('resize', fit);
     new ResizeObserver(fit).observe(box);

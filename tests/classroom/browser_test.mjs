@@ -5,6 +5,9 @@
 // vestro's blinking cells animated; two students' idea logs kept apart; the
 // teacher's grid, live view, table and Collect holding what the students
 // did (an accented word intact); the guide; closing a tab ending its program.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {
   check, children, fail, launchBrowser, screenText, shot, startClassroom, typeKeys, waitFor, waitForScreen,
 } from './lib.mjs';
@@ -91,6 +94,45 @@ try {
   await cai.keyboard.press('Enter');
   await waitForScreen(cai, 'tell me the new definition.');
 
+  // kaldr2 for Dee: an analysis with one kept idea, printed; the page offers
+  // the printout as a text download.
+  const dee = await studentPage();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-dl-'));
+  const cdp = await dee.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, browserContextId: dee.browserContext().id,
+  });
+  await startProgram(dee, 'Dee', 'kaldr2');
+  const step = async (text, ...keys) => {
+    await waitForScreen(dee, text);
+    for (const k of keys) {
+      if (k.length > 1 && /^[A-Z]/.test(k)) await dee.keyboard.press(k); else await typeKeys(dee, k);
+    }
+  };
+  await step('Press any key to start', 'x');
+  await step('Use arrow keys to select', 'Enter');
+  await step('Enter first dimension', 'A', 'Enter', 'B', 'Enter', 'C', 'Enter', 'D', 'Enter');
+  await step('Y/N', 'n');
+  await step('Use UP and DOWN keys', 'Escape', 'red', 'Enter');
+  for (const word of ['big', 'new', 'kids']) {
+    await step('Press ESCAPE to keep', 'Escape');
+    await step('Use UP and DOWN keys', 'Escape', word, 'Enter');
+  }
+  await step('Press ESCAPE to keep', 'Escape');
+  await step('Use UP and DOWN keys', 'Escape', '999', 'Enter');
+  await step('The dimensions you entered were:', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  await step('ideas kept now  1', 'ArrowDown', 'ArrowDown', 'Enter');
+  await step('To review selections select screen or printer', 'ArrowDown', 'Enter');
+  await waitForScreen(dee, 'Press any key to start');
+  await dee.waitForSelector('#printouts:not([hidden])');
+  await dee.click('#printouts');
+  const printed = await waitFor('the printout downloaded', () => {
+    const f = path.join(downloads, 'printout.txt');
+    return fs.existsSync(f) && fs.readFileSync(f, 'utf8');
+  });
+  check(printed.trim() === 'red big new kids', 'the printout: ' + printed);
+  await shot(dee, 'student-kaldr2-printed');
+
   // The teacher, first without the code: nothing of any student.
   const stranger = await (await browser.createBrowserContext()).newPage();
   await stranger.goto(room.base + 'teacher', { waitUntil: 'load' });
@@ -107,9 +149,9 @@ try {
   const teacher = await (await browser.createBrowserContext()).newPage();
   await teacher.goto(room.teacher, { waitUntil: 'load' });
   check(!(await teacher.evaluate(() => location.href)).includes('#'), 'the code stays in the address bar');
-  await waitFor('three cards in the grid', async () => (await teacher.$$('.card')).length === 3);
+  await waitFor('four cards in the grid', async () => (await teacher.$$('.card')).length === 4);
   const cards = await teacher.$$eval('.card .who', (c) => c.map((x) => x.textContent));
-  for (const who of ['Ann: aviorn', 'Bea: vestro', 'Cai: vestro']) check(cards.includes(who), 'cards: ' + cards);
+  for (const who of ['Ann: aviorn', 'Bea: vestro', 'Cai: vestro', 'Dee: kaldr2']) check(cards.includes(who), 'cards: ' + cards);
   await waitFor("Ann's game in her picture", () =>
     teacher.$$eval('.card', (c) => c.some((x) => x.textContent.includes('Ann') && x.textContent.includes('January'))));
   await waitFor('the airline table', () => teacher.$$eval('#aviorn tbody tr', (r) => r.length === 1));
@@ -138,6 +180,7 @@ try {
   const caiPart = caiAt < beaAt ? text.slice(caiAt, beaAt) : text.slice(caiAt);
   check(beaPart.includes('café') && !beaPart.includes('bus is always late'), "Bea's log holds Cai's words:\n" + text);
   check(caiPart.includes('bus is always late') && !caiPart.includes('café'), "Cai's log holds Bea's words:\n" + text);
+  check(text.slice(text.indexOf('Dee')).includes('red big new kids'), "Dee's printout is not collected:\n" + text);
 
   // The guide.
   const guide = await (await browser.createBrowserContext()).newPage();
@@ -145,11 +188,12 @@ try {
   check(g.status() === 200 && (await guide.$('main h1')) !== null, 'the guide');
 
   // Closing a tab ends its program at once; nothing is left running.
-  check(children(room.proc.pid).length === 3, 'three programs: ' + children(room.proc.pid));
+  check(children(room.proc.pid).length === 4, 'four programs: ' + children(room.proc.pid));
   await ann.close();
-  await waitFor("Ann's program to end", () => children(room.proc.pid).length === 2, 10000);
+  await waitFor("Ann's program to end", () => children(room.proc.pid).length === 3, 10000);
   await bea.close();
   await cai.close();
+  await dee.close();
   await waitFor('every program to end', () => children(room.proc.pid).length === 0, 10000);
   await waitFor('the grid to empty', async () => (await teacher.$$('.card')).length === 0, 10000);
   console.log('browser test passed');
