@@ -39,6 +39,7 @@ ProgramSession::ProgramSession(Server& server, std::string id, std::string secre
       started_(nowText()),
       master_(server.io()),
       killTimer_(server.io()),
+      paceTimer_(server.io()),
       screen_(std::make_unique<ScreenCopy>()) {
   detachedAt_ = lastInput_ = Clock::now();
 }
@@ -65,13 +66,14 @@ bool ProgramSession::start(const ChildSpec& spec) {
 }
 
 void ProgramSession::readOutput() {
-  if (reading_ || outputEnded_) return;
+  if (reading_ || pacing_ || outputEnded_) return;
   if (auto p = student_peer_.lock(); p && p->backlog() > Peer::kMaxBacklog) {
     paused_ = true;  // the student's browser is behind: let the program wait for it
     return;
   }
   paused_ = false;
   reading_ = true;
+  readIssued_ = Clock::now();
   auto self = shared_from_this();
   master_.async_read_some(boost::asio::buffer(readBuffer_), [self](boost::system::error_code ec, std::size_t n) {
     self->reading_ = false;
@@ -99,12 +101,23 @@ void ProgramSession::readOutput() {
       w->sendBytes(bytes);
       ++it;
     }
-    self->readOutput();
+    auto now = Clock::now();
+    // Busy: output was already waiting when the read began, or came soon
+    // after the last one.
+    bool busy = now - self->readIssued_ < std::chrono::milliseconds(2) || now - self->lastRead_ < kPace;
+    self->lastRead_ = now;
+    if (!busy) return self->readOutput();
+    self->pacing_ = true;
+    self->paceTimer_.expires_after(kPace);
+    self->paceTimer_.async_wait([self](boost::system::error_code) {
+      self->pacing_ = false;
+      self->readOutput();
+    });
   });
 }
 
 void ProgramSession::resumeOutput() {
-  if (paused_) readOutput();
+  if (paused_ && !pacing_) readOutput();
 }
 
 void ProgramSession::attach(const std::shared_ptr<Peer>& peer) {

@@ -29,6 +29,10 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   static constexpr auto kKeptWhenLost = std::chrono::minutes(2);
   static constexpr auto kIdleEnd = std::chrono::hours(2);
   static constexpr auto kKillAfter = std::chrono::seconds(5);
+  // A program that draws continuously (aviorn's ticks) is read at most 25
+  // times a second, its frames relayed together; output after a quiet spell
+  // (the echo of a key) goes at once.
+  static constexpr auto kPace = std::chrono::milliseconds(40);
 
   ProgramSession(Server& server, std::string id, std::string secret, std::string student, std::string program,
                  std::string folder);
@@ -76,6 +80,10 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   pid_t pid_ = -1;
   boost::asio::posix::stream_descriptor master_;
   boost::asio::steady_timer killTimer_;
+  boost::asio::steady_timer paceTimer_;
+  Clock::time_point lastRead_{};
+  Clock::time_point readIssued_{};
+  bool pacing_ = false;
   std::array<char, 16384> readBuffer_{};
   std::unique_ptr<ScreenCopy> screen_;
   AviornReader reader_;
