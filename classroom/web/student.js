@@ -16,6 +16,8 @@
   let token = null;
   let ended = false;
   let lostSince = 0;
+  let terminalReady = false;
+  let early = [];
 
   fetch('/api/class').then((r) => r.json()).then((c) => {
     if (c.code) { codeRow.hidden = false; codeInput.disabled = false; codeInput.required = true; }
@@ -55,7 +57,9 @@
     ws.onopen = () => { ws.send('attach ' + token); };
     ws.onmessage = (ev) => {
       if (typeof ev.data !== 'string') {
-        terminal.term.write(new Uint8Array(ev.data));
+        // The connection opens while the terminal is still being made.
+        if (terminal && terminalReady) terminal.term.write(new Uint8Array(ev.data));
+        else early.push(new Uint8Array(ev.data));
         return;
       }
       const m = JSON.parse(ev.data);
@@ -92,8 +96,13 @@
     ended = false;
     lostSince = 0;
     sessionStorage.setItem(key, token);
-    await showTerminal();
+    terminalReady = false;
+    early = [];
     connect();
+    await showTerminal();
+    for (const bytes of early) terminal.term.write(bytes);
+    early = [];
+    terminalReady = true;
   }
 
   form.addEventListener('submit', async (ev) => {
