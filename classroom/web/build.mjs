@@ -8,7 +8,7 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 const [out, modules, web, font, guideMd, guideImages] = process.argv.slice(2);
-const require = createRequire(path.join(modules, 'noop.js'));
+const require = createRequire(path.join(path.resolve(modules), 'noop.js'));
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.ttf': 'font/ttf',
@@ -45,9 +45,24 @@ put('/app/DejaVuSansMono.ttf', 'DejaVuSansMono.ttf', fs.readFileSync(font));
 // The teachers' guide, from Markdown; a short page until it is written.
 let body;
 if (fs.existsSync(guideMd)) {
-  const { marked } = require('marked');
-  let md = fs.readFileSync(guideMd, 'utf8');
-  body = marked.parse(md);
+  const { Marked } = require('marked');
+  // Headings get the ids the guide's own links use: the text in lower
+  // case, punctuation dropped, blanks as '-' (repeats numbered).
+  const used = new Map();
+  const slug = (text) => {
+    const base = text.toLowerCase().replace(/<[^>]*>/g, '').replace(/[^\p{L}\p{N}\s_-]/gu, '').trim().replace(/\s/g, '-');
+    const n = used.get(base) || 0;
+    used.set(base, n + 1);
+    return n ? `${base}-${n}` : base;
+  };
+  const marked = new Marked({
+    renderer: {
+      heading({ tokens, depth, text }) {
+        return `<h${depth} id="${slug(text)}">${this.parser.parseInline(tokens)}</h${depth}>\n`;
+      },
+    },
+  });
+  body = marked.parse(fs.readFileSync(guideMd, 'utf8'));
   // Images beside the guide are served under /guide/images/.
   body = body.replace(/src="(?:\.\/)?images\//g, 'src="/guide/images/');
   if (fs.existsSync(guideImages)) {
