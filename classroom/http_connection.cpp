@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kClassCookie = "classroom_class";
 constexpr const char* kTeacherCookie = "classroom_teacher";
+constexpr const char* kSessionCookie = "classroom_session";
 
 using Request = HttpConnection::Request;
 using Response = HttpConnection::Response;
@@ -112,13 +113,30 @@ Response startProgram(Server& server, const Request& req) {
   Response res = json(req, http::status::ok,
                       "{\"session\":" + jsonString(r.session->id() + "." + r.session->secret()) +
                           ",\"name\":" + jsonString(r.session->student()) + "}");
-  if (codeCookie) res.set(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
+  if (codeCookie) res.insert(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
+  res.insert(http::field::set_cookie,
+             cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
   return res;
 }
 
-// GET /api/printouts, the session's token in X-Session: its printouts as one text.
+// The student's session: the token the page sends in X-Session, or the one
+// its cookie holds.
+std::shared_ptr<ProgramSession> studentSession(Server& server, const Request& req) {
+  std::string token(req["X-Session"]);
+  if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
+  return server.byToken(token);
+}
+
+// GET /api/resume: whether this browser's program waits for it after a lost connection.
+Response resume(Server& server, const Request& req) {
+  auto s = studentSession(server, req);
+  bool waiting = s && !s->finished() && !s->ending() && s->detached();
+  return json(req, http::status::ok, std::string("{\"resume\":") + (waiting ? "true" : "false") + "}");
+}
+
+// GET /api/printouts: the session's printouts as one text.
 Response studentPrintouts(Server& server, const Request& req) {
-  auto s = server.byToken(std::string(req["X-Session"]));
+  auto s = studentSession(server, req);
   if (!s) return error(req, http::status::forbidden, "No such session.");
   std::string text;
   for (const auto& [file, body] : printouts(s->folder())) {
@@ -199,12 +217,14 @@ void HttpConnection::handle(Request req) {
     if (p != "/ws") return send(error(req, http::status::not_found, "No such address."));
     if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
     stream_.expires_never();
-    std::make_shared<Peer>(server_, std::move(stream_), teacher)->start(std::move(req));
+    std::string cookieToken = cookieValue(req[http::field::cookie], kSessionCookie);
+    std::make_shared<Peer>(server_, std::move(stream_), teacher, std::move(cookieToken))->start(std::move(req));
     return;
   }
 
   if (req.method() == http::verb::get || req.method() == http::verb::head) {
     if (p == "/api/printouts") return send(studentPrintouts(server_, req));
+    if (p == "/api/resume") return send(resume(server_, req));
     if (p.rfind("/api/teacher/", 0) == 0) {
       if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
       if (p == "/api/teacher/class") return send(teacherClass(server_, req));

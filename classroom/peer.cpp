@@ -14,8 +14,8 @@ namespace classroom {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-Peer::Peer(Server& server, beast::tcp_stream stream, bool teacher)
-    : server_(server), ws_(std::move(stream)), teacher_(teacher) {}
+Peer::Peer(Server& server, beast::tcp_stream stream, bool teacher, std::string cookieToken)
+    : server_(server), ws_(std::move(stream)), teacher_(teacher), cookieToken_(std::move(cookieToken)) {}
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -44,8 +44,8 @@ void Peer::readFirst() {
     std::string msg = beast::buffers_to_string(self->in_.data());
     self->in_.consume(self->in_.size());
     std::shared_ptr<ProgramSession> s;
-    if (msg.rfind("attach ", 0) == 0) {
-      s = self->server_.byToken(msg.substr(7));
+    if (msg == "attach" || msg.rfind("attach ", 0) == 0) {
+      s = self->server_.byToken(msg == "attach" ? self->cookieToken_ : msg.substr(7));
       if (s && !s->finished()) {
         self->session_ = s;
         s->attach(self);

@@ -22,7 +22,9 @@ class Peer : public std::enable_shared_from_this<Peer> {
   static constexpr std::size_t kMaxMessage = 16 * 1024;
   static constexpr std::size_t kMaxBacklog = 1024 * 1024;
 
-  Peer(Server& server, boost::beast::tcp_stream stream, bool teacher);
+  // `cookieToken`: the session the browser's cookie names, for an "attach"
+  // without a token (a tab reopened after a lost connection).
+  Peer(Server& server, boost::beast::tcp_stream stream, bool teacher, std::string cookieToken);
   void start(boost::beast::http::request<boost::beast::http::string_body> request);
 
   void sendBytes(std::string_view bytes);
@@ -44,6 +46,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
   Server& server_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   bool teacher_;
+  std::string cookieToken_;
   bool watcher_ = false;
   bool open_ = false;
   bool closing_ = false;

@@ -48,6 +48,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   pid_t pid() const { return pid_; }
   bool finished() const { return finished_; }
   bool ending() const { return ending_; }
+  bool detached() const { return detached_; }
 
   // The student's browser: a new one takes over from an old one; the screen
   // is painted afresh from the server's copy.

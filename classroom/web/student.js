@@ -54,7 +54,7 @@
     const url = (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws';
     ws = new WebSocket(url);
     ws.binaryType = 'arraybuffer';
-    ws.onopen = () => { ws.send('attach ' + token); };
+    ws.onopen = () => { ws.send(token ? 'attach ' + token : 'attach'); };
     ws.onmessage = (ev) => {
       if (typeof ev.data !== 'string') {
         // The connection opens while the terminal is still being made.
@@ -72,7 +72,7 @@
       } else if (m.type === 'ended') {
         ended = true;
         sessionStorage.removeItem(key);
-        showForm(m.reason || 'The program has ended.');
+        showForm(m.reason || 'Program ended.');
         status.textContent = '';
       }
     };
@@ -95,7 +95,7 @@
     token = newToken;
     ended = false;
     lostSince = 0;
-    sessionStorage.setItem(key, token);
+    if (token) sessionStorage.setItem(key, token);
     terminalReady = false;
     early = [];
     connect();
@@ -130,7 +130,7 @@
 
   printoutLink.addEventListener('click', async (ev) => {
     ev.preventDefault();
-    const r = await fetch('/api/printouts', { headers: { 'X-Session': token } });
+    const r = await fetch('/api/printouts', { headers: token ? { 'X-Session': token } : {} });
     if (!r.ok) return;
     const blob = new Blob([await r.text()], { type: 'text/plain;charset=utf-8' });
     const a = document.createElement('a');
@@ -145,6 +145,12 @@
   // Leaving the page ends the program: the closing handshake says so.
   window.addEventListener('pagehide', () => { if (ws) ws.close(1000); });
 
+  // A program left by a lost connection is taken up again: this tab's own,
+  // or (a tab opened anew) the one this browser's cookie names.
   const kept = sessionStorage.getItem(key);
-  if (kept) run(kept);
+  if (kept) {
+    run(kept);
+  } else {
+    fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null); }).catch(() => {});
+  }
 })();

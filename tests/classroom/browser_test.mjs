@@ -4,7 +4,8 @@
 // terminal, keys changing the screen and days passing without a key;
 // vestro's blinking cells animated; two students' idea logs kept apart; the
 // teacher's grid, live view, table and Collect holding what the students
-// did (an accented word intact); the guide; closing a tab ending its program.
+// did (an accented word intact); the guide; a program's own end bringing
+// the buttons back; closing a tab ending its program.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -187,11 +188,23 @@ try {
   const g = await guide.goto(room.base + 'guide', { waitUntil: 'load' });
   check(g.status() === 200 && (await guide.$('main h1')) !== null, 'the guide');
 
-  // Closing a tab ends its program at once; nothing is left running.
+  // A program that ends by itself: the page says so and offers the buttons again.
   check(children(room.proc.pid).length === 4, 'four programs: ' + children(room.proc.pid));
-  await ann.close();
+  await ann.keyboard.press('q');
+  await waitForScreen(ann, 'press any key to continue');
+  await ann.keyboard.press('Space');
+  await waitFor('the form back', () => ann.$eval('#start', (e) => !e.hidden));
+  check((await ann.$eval('#message', (e) => e.textContent)).includes('Program ended'), 'no word of the end');
+  check((await ann.$$('form button')).length === 5, 'the buttons are not offered again');
   await waitFor("Ann's program to end", () => children(room.proc.pid).length === 3, 10000);
+  // An ended game stays in the debrief's table.
+  await new Promise((r) => setTimeout(r, 2500));
+  const after = await teacher.$$eval('#aviorn tbody td', (t) => t.map((x) => x.textContent));
+  check(after[0] === 'Ann' && /January/.test(after[2]), "Ann's ended game left the table: " + after);
+
+  // Closing a tab ends its program at once; nothing is left running.
   await bea.close();
+  await waitFor("Bea's program to end", () => children(room.proc.pid).length === 2, 10000);
   await cai.close();
   await dee.close();
   await waitFor('every program to end', () => children(room.proc.pid).length === 0, 10000);

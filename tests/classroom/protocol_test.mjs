@@ -2,8 +2,8 @@
 //   node protocol_test.mjs BIN_DIR
 // a classroom started with hang-ups ignored; vestro started and attached; a
 // character split between two frames; a connection lost without the
-// closing handshake kept and reattached, the screen redrawn from the
-// server's copy; a message over the cap; the idea log kept after "quit";
+// closing handshake kept and reattached (by the browser's cookie, and by
+// the tab's token), the screen redrawn from the server's copy; a message over the cap; the idea log kept after "quit";
 // the closing handshake ending the program, nothing left running.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -40,8 +40,15 @@ try {
   a.ws.terminate();
   await new Promise((r) => setTimeout(r, 1500));
   check(children(room.proc.pid).length === 1, 'the program ended with a lost connection');
-  a = socket(room.base, { first: 'attach ' + token });
+  // A tab opened anew in that browser: no token of its own, the cookie names the program.
+  const cookie = (started.cookie.match(/classroom_session=[^;,]+/) || [''])[0];
+  check(cookie, 'no session cookie: ' + started.cookie);
+  const waiting = async (c) => (await (await fetch(room.base + 'api/resume', { headers: c ? { Cookie: c } : {} })).json()).resume;
+  check(await waiting(cookie) === true && await waiting('') === false && await waiting('classroom_session=x.y') === false,
+        'resume answers wrongly');
+  a = socket(room.base, { first: 'attach', cookie });
   await waitFor('the screen redrawn on reattach', () => has(a, 'tell me the new definition.') && has(a, 'the café is empty'));
+  check(await waiting(cookie) === false, 'a program with its browser attached is offered for resuming');
 
   // A message over the cap ends that connection only.
   a.ws.send(Buffer.alloc(20000, 0x61));
