@@ -41,6 +41,7 @@ try {
   // A wrong code starts nothing and says why.
   await startProgram(ann, 'Ann', 'aviorn', 'wrong-code');
   await waitFor('the wrong code refused', async () => (await ann.$eval('#message', (e) => e.textContent)).includes('not the class code'));
+  await shot(ann, 'student-form-refused');
   check(await ann.$eval('#session', (e) => e.hidden), 'a terminal opened for a wrong code');
   check(children(room.proc.pid).length === 0, 'a program started for a wrong code');
 
@@ -164,6 +165,7 @@ try {
   await teacher.click('.card[data-id]');
   await teacher.waitForSelector('#live:not([hidden])');
   await waitForScreen(teacher, 'January');
+  await shot(teacher, 'teacher-live');
   await teacher.click('#live-close');
 
   const collected = await teacher.evaluate(async () => {
