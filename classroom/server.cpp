@@ -24,6 +24,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       children_(io, SIGCHLD),
       stopSignals_(io, SIGTERM, SIGINT),
       second_(io),
+      stopTimer_(io),
       classCookie_(randomToken(32)),
       teacherCookie_(randomToken(32)) {}
 
@@ -93,24 +94,22 @@ void Server::shutDown() {
   stopping_ = true;
   boost::system::error_code ec;
   acceptor_.close(ec);
+  second_.cancel();
   for (auto& [id, s] : byId_) s->end();
   // The programs get their hang-up and at most 5 s; the loop then stops.
-  auto last = std::make_shared<asio::steady_timer>(io_);
-  last->expires_after(ProgramSession::kKillAfter + std::chrono::milliseconds(500));
-  last->async_wait([this, last](boost::system::error_code) { io_.stop(); });
-  auto poll = std::make_shared<std::function<void()>>();
-  auto timer = std::make_shared<asio::steady_timer>(io_);
-  *poll = [this, timer, poll]() {
-    if (byId_.empty()) {
-      io_.stop();
-      return;
-    }
-    timer->expires_after(std::chrono::milliseconds(100));
-    timer->async_wait([poll](boost::system::error_code e) {
-      if (!e) (*poll)();
-    });
-  };
-  (*poll)();
+  stopDeadline_ = ProgramSession::Clock::now() + ProgramSession::kKillAfter + std::chrono::milliseconds(500);
+  waitForPrograms();
+}
+
+void Server::waitForPrograms() {
+  if (byId_.empty() || ProgramSession::Clock::now() > stopDeadline_) {
+    io_.stop();
+    return;
+  }
+  stopTimer_.expires_after(std::chrono::milliseconds(50));
+  stopTimer_.async_wait([this](boost::system::error_code e) {
+    if (!e) waitForPrograms();
+  });
 }
 
 bool Server::classCodeRight(const std::string& typed) const { return sameCode(typed, settings_.options.classCode); }

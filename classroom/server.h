@@ -69,6 +69,7 @@ class Server {
   void everySecond();
   void onChildSignal();
   void shutDown();
+  void waitForPrograms();
 
   boost::asio::io_context& io_;
   ServerSettings settings_;
@@ -78,6 +79,8 @@ class Server {
   boost::asio::signal_set children_;
   boost::asio::signal_set stopSignals_;
   boost::asio::steady_timer second_;
+  boost::asio::steady_timer stopTimer_;
+  std::chrono::steady_clock::time_point stopDeadline_{};
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
