@@ -1,5 +1,5 @@
 // The airline game: a real-time simulation of a small airline over one year.
-#include "aviorn/sim/start_up.h"
+#include "aviorn/flow/start_up.h"
 #include "console/console.h"
 
 int main() {

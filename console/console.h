@@ -13,6 +13,7 @@
 // them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +105,10 @@ void writeLine(std::string_view text);    // text, then line end
 void lineEnd();
 void writeNumber(double v);               // Deferred manner: blank or '-', the number, a blank
 std::string numberText(double v);         // the same text without writing it
-void hideSoftKeys();                      // row 25 is free for the program (kaldr2)
+// kaldr2's start-up hides the soft-key line of row 25. This console never
+// draws such a line (row 25 always belongs to the program), so the call does
+// nothing; it stays so that kaldr2's start-up reads as designed.
+void hideSoftKeys();
 void beep();
 void flush();                             // show the model now (also done before every wait)
 
@@ -112,24 +116,39 @@ void flush();                             // show the model now (also done befor
 bool keyPressed();            // a key waits; takes nothing
 int readKey();                // waits; no echo; an extended key gives 0, then its scan code
 std::string pollKey();        // "" no key, one character, or "\0" + scan code
+// Forgets the keys typed but not yet read: after a wait in which the program
+// took no keys (a print job), what was typed meanwhile is not replayed.
+void dropTypedKeys();
 // A short fixed delay: one tick of aviorn's real-time loop, or the pause
 // between empty polls of a program that waits for a key by polling.
 void tickPause();
 
 // ---- line entry -------------------------------------------------------------
-// aviorn: echoes at the cursor with backspace editing until ENTER, at most 199
-// characters; afterwards the cursor stands at column 1 of the next row.
-std::string readLine();
-// vestro: the same, at most 255 characters, taken exactly as typed; cursor to the next row.
-std::string readWholeLine();
+// Every form echoes at the cursor with backspace editing until ENTER and takes
+// at most 199 characters; a key past that rings the bell, once for a burst of
+// keys that arrive while more are already waiting (a paste). A Tab is echoed
+// as a blank.
+// aviorn: the line as typed, a Tab kept as the character (its dialogs look
+// for one); afterwards the cursor stands at column 1 of the next row.
+std::string readLineWithTabs();
+// vestro: the same, taken exactly as typed, a Tab as the blank it showed;
+// cursor to the next row.
+std::string readLineAsShown();
 struct ItemOptions {
   bool question = true;   // write "? " after the prompt
   bool keepRow = false;   // leave the cursor on the entry's row afterwards (kaldr2)
+  std::size_t limit = 0;  // the longest line taken, when shorter than the console's 199
+  // Unset: a refused entry writes "Redo from start" on a new row and is asked
+  // for again there. Set: the refused text is blanked where it was typed, this
+  // shows the refusal (wherever it breaks no frame), and the entry is read
+  // again at the same place, with the cursor and colours as they were.
+  std::function<void()> refusedInPlace = nullptr;
 };
-// Prompt, "? ", a line; blanks at both ends dropped; text after a comma outside
-// double quotes writes "Redo from start" on a new row and asks again.
+// Prompt, "? ", a line, a Tab taken as a blank; blanks at both ends dropped,
+// and the quotes around an item that is one quoted text; text after a comma
+// outside double quotes refuses the entry.
 std::string readItem(std::string_view prompt = "", ItemOptions opt = {});
-// As readItem; text that is not a number gives "Redo from start"; empty gives 0.
+// As readItem; text that is not a number is refused too; empty gives 0.
 double readNumberItem(std::string_view prompt = "", ItemOptions opt = {});
 
 // ---- time and random values -----------------------------------------------------
@@ -152,15 +171,18 @@ class Rnd24 {
 
 // ---- files ----------------------------------------------------------------------------
 // A file of fixed-length records, opened for random access, created if missing,
-// keeping what it holds. Any failure ends the run with fatalError naming the
-// file and the reason.
+// keeping what it holds. A link or anything but a plain file under the name is
+// refused, and what a link points at is never touched. Any failure ends the
+// run with fatalError naming the reason and the file.
 class RecordFile {
  public:
   RecordFile(std::string path, int recordLength);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
-  // Record n (from 1): the text filled with blanks or cut to the length.
+  // Record n (from 1): the text filled with blanks or cut to the length. A
+  // write that fails (a full disk) first cuts the file back to its length
+  // before the write, so no torn record is left.
   void write(int n, std::string_view text);
   void truncate(int records);  // keep only the first `records` records
   void close();                // flushes to disk (fsync) and closes
@@ -173,13 +195,20 @@ class RecordFile {
 void deleteFile(const std::string& path);  // a missing file is not an error
 
 // ---- printer ----------------------------------------------------------------------
-// The system's default printer through `lp` on PATH: the lines go as one job on
-// lp's standard input (converted to UTF-8); no shell is involved.
+// The system's default printer through `lp`, found on the absolute entries of
+// PATH only: the lines go as one job on lp's standard input (converted to
+// UTF-8); no shell is involved and lp gets no descriptor but its own three.
+// The screen is shown as it stands before lp starts, so that a notice drawn
+// before the call is seen while the job goes. A job that has not ended
+// within the time limit (a printer command that hangs or reads slowly) is
+// stopped, lp and what it started, and reported as a failure.
 struct PrintResult {
   bool ok = true;
   std::string error;  // what went wrong, for the user, in code page 437
 };
 PrintResult printLines(const std::vector<std::string>& lines);
+inline constexpr std::chrono::milliseconds kPrintTimeLimit{10'000};
+void setPrintTimeLimit(std::chrono::milliseconds limit);  // for tests; kPrintTimeLimit until then
 
 // ---- ending, hand-over, fatal errors ---------------------------------------------
 [[noreturn]] void endProgram(int status);
@@ -212,6 +241,7 @@ class Backend {
   virtual ClockTime now() = 0;
   virtual void tickPause() = 0;
   virtual void beep() = 0;
+  virtual void dropTypedKeys() = 0;  // keys typed ahead and not yet delivered
 };
 
 // Runs a program on the terminal: sets it up, calls body, restores the terminal

@@ -152,10 +152,7 @@ std::string numberText(double v) {
 
 void writeNumber(double v) { write(numberText(v)); }
 
-void hideSoftKeys() {
-  // Nothing is ever drawn on row 25 by the console itself; the call is kept
-  // so that the program states its intent.
-}
+void hideSoftKeys() {}  // no soft-key line to hide: see console.h
 
 void beep() { detail::backend().beep(); }
 

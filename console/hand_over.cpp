@@ -1,20 +1,14 @@
 // Ending, handing over and fatal errors are thrown to the runner, which
 // restores the terminal before it exits or starts the next program.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 
 #include "console/console.h"
+#include "console/program_path.h"
 
 namespace con {
 namespace {
-
-bool isProgram(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::string ownFolder() {
   char buf[PATH_MAX];
@@ -32,18 +26,7 @@ std::optional<std::string> findProgram(const std::string& program) {
   if (program.empty() || program.find('/') != std::string::npos) return std::nullopt;
   std::string own = ownFolder();
   if (!own.empty() && isProgram(own + "/" + program)) return own + "/" + program;
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  std::size_t start = 0;
-  while (start <= rest.size()) {
-    std::size_t end = rest.find(':', start);
-    std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // Relative entries (and the empty one) mean the current directory: never searched.
-    if (!dir.empty() && dir[0] == '/' && isProgram(dir + "/" + program)) return dir + "/" + program;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return std::nullopt;
+  return findOnPath(program);
 }
 
 void endProgram(int status) { throw ProgramEnd{status}; }

@@ -73,6 +73,11 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
   return log;
 }
 
+bool ideaLogFound(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string ideaRecordText(std::string_view record) {
   std::size_t end = record.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view{} : record.substr(0, end + 1));

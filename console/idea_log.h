@@ -35,6 +35,10 @@ struct IdeaLog {
 // Reads the log at `path` (normally kIdeaLogName), at most maxRecords records.
 IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords);
 
+// Whether a log lies at `path`: a plain file of that name, not a link to one
+// and not a folder. Reads nothing.
+bool ideaLogFound(const std::string& path);
+
 // A record as a reader shows it: trailing blanks cut.
 std::string ideaRecordText(std::string_view record);
 

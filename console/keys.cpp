@@ -46,6 +46,11 @@ std::string pollKey() {
   return std::string(1, static_cast<char>(c));
 }
 
+void dropTypedKeys() {
+  detail::state().pending.clear();
+  detail::backend().dropTypedKeys();
+}
+
 void tickPause() { detail::backend().tickPause(); }
 
 ClockTime timeOfDay() { return detail::backend().now(); }

@@ -67,7 +67,7 @@ ConsoleState& state() {
 Backend& backend() {
   // Every runner installs a backend before the program's body runs; reaching
   // here without one is a fault of the caller.
-  if (!state().backend) fatalError("Console not started");
+  if (!state().backend) fatalError("Console not started");  // never returns
   return *state().backend;
 }
 

@@ -25,6 +25,8 @@ class Script {
   Script& text(std::string_view utf8);    // typed text (UTF-8 turned into code page 437)
   Script& line(std::string_view utf8);    // text, then ENTER
   Script& idle(long polls);       // no key for this many polls (key tests and polls)
+  // The keys before a pause count as typed ahead: dropTypedKeys() drops
+  // them, up to the pause, and leaves the keys after it.
 
   struct Step { int key; long idle; };  // idle > 0: a pause step
   std::deque<Step> steps;

@@ -43,6 +43,11 @@ class ScriptedBackend : public Backend {
   ClockTime now() override { return clock; }
   void tickPause() override {}
   void beep() override { ++beeps; }
+  // The keys before the next pause are the ones typed ahead.
+  void dropTypedKeys() override {
+    auto& steps = script.steps;
+    while (!steps.empty() && steps.front().idle == 0) steps.pop_front();
+  }
 };
 
 ScriptedBackend* current = nullptr;

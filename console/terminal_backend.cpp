@@ -255,6 +255,10 @@ void TerminalBackend::beep() {
   if (started_) ::beep();
 }
 
+void TerminalBackend::dropTypedKeys() {
+  if (started_) flushinp();
+}
+
 int runTerminal(const std::function<void()>& body) {
   const char* name = program_invocation_short_name;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

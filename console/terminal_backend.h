@@ -26,6 +26,7 @@ class TerminalBackend : public Backend {
   ClockTime now() override;
   void tickPause() override;
   void beep() override;
+  void dropTypedKeys() override;
 
  private:
   bool fits() const;

@@ -3,6 +3,7 @@
 // the review of combinations.
 #include <array>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
 #include "kaldr2/suggestion_words.h"
@@ -12,6 +13,10 @@ namespace kaldr2 {
 namespace {
 
 constexpr std::array<int, kDimensions + 1> kAttributeColumn = {0, 3, 20, 37, 54};
+// A typed attribute fits the 14 blanks that clear its cell; the suggested
+// words are no longer. A refused entry says so on the message row.
+constexpr std::size_t kAttributeLength = 14;
+constexpr RefusalNote kRefusalNote{12, 5, 71};
 constexpr const char* kPickMessage = "Use UP and DOWN keys to select attributes - ESCAPE to enter your own   ";
 
 // The suggestion under the pointer.
@@ -61,7 +66,7 @@ void attributeStep(int d) {
       taken = true;
     } else if (k == "\x1b") {
       con::setPosition(9, c);
-      slot = con::readItem("", {.question = false, .keepRow = true});
+      slot = readField("", kAttributeLength, kRefusalNote);
       st.lastKey = slot;
       taken = true;
     }
@@ -70,10 +75,10 @@ void attributeStep(int d) {
   if (slot.empty()) slot = kNoEntry;
   if (st.lastKey.find("999") != std::string::npos) {
     slot = kEndMarker;
-    reviewCombinations();
+    reviewCombinations();  // never returns
   }
   ++st.nextSlot[d];
-  if (d == 1 && st.nextSlot[1] > kSlots) reviewCombinations();
+  if (d == 1 && st.nextSlot[1] > kSlots) reviewCombinations();  // never returns
 }
 
 }  // namespace
@@ -120,11 +125,11 @@ void searchSuggestions() {
 
 void showSearching() {
   clearMessageRow();
-  con::textColor(21);
-  con::textBackground(1);
+  con::textColor(con::kMagenta + con::kBlink);
+  con::textBackground(con::kBlue);
   writeAt(12, 5, "                         SEARCHING   ");
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
   con::flush();
 }
 

@@ -5,12 +5,19 @@
 
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
-#include "kaldr2/screen_text.h"
+#include "console/frame.h"
 #include "kaldr2/slot_choice.h"
 
 namespace kaldr2 {
 
 namespace {
+
+// A rephrase fills at most the rest of row 21 after its prompt and row 22;
+// a refused one says so on row 24. Both rows are blanked after every step.
+constexpr std::size_t kRephraseLength = 65 + 80;
+constexpr RefusalNote kRefusalNote{24, 5, 15};
+// The lines of the combination stay inside the box: columns 5 to 45.
+constexpr std::size_t kComboLineLength = 41;
 
 // The attribute of dimension d on show.
 std::string shownAttribute(int d) {
@@ -65,7 +72,8 @@ void reviewStep() {
 
   for (int r = 8; r <= 11; ++r) blanksAt(r, 5, 41);
   for (int d = 1; d <= kDimensions; ++d)
-    if (!st.dimensionNames[d].empty()) writeAt(7 + d, 5, st.dimensionNames[d] + " : " + shownAttribute(d));
+    if (!st.dimensionNames[d].empty())
+      writeAt(7 + d, 5, (st.dimensionNames[d] + " : " + shownAttribute(d)).substr(0, kComboLineLength));
   drawChoicePanel();
   blanksAt(23, 10, 3);
   writeAt(23, 10, "Enter choice ");
@@ -84,7 +92,7 @@ void reviewStep() {
   } else if (c == 6) {
     blanksAt(21, 5, 63);
     con::setPosition(21, 5);
-    st.combinationText = con::readItem("Rephrase : ", {.question = false, .keepRow = true});
+    st.combinationText = readField("Rephrase : ", kRephraseLength, kRefusalNote);
     st.keptIdeas[st.keptCount] = st.combinationText;
     ++st.keptCount;
   } else if (c == 7) {
@@ -95,8 +103,8 @@ void reviewStep() {
   }
   if (c != 7)
     for (int d = 1; d <= kDimensions; ++d) st.comboIndex[d] = std::clamp(st.comboIndex[d], 1, kSlots);
-  blanksAt(21, 5, 65);
-  blanksAt(22, 1, 65);
+  blanksAt(21, 5, 76);  // to the end of both rows, where a long rephrase reaches
+  blanksAt(22, 1, 80);
 }
 
 }  // namespace
@@ -108,15 +116,15 @@ void reviewCombinations() {
   std::string names = st.dimensionNames[1];
   for (int d = 2; d <= kDimensions; ++d) names += " " + st.dimensionNames[d];
   writeAt(4, 5, names);
-  writeAt(6, 1, boxTop(49));
-  for (int r = 7; r <= 13; ++r) writeAt(r, 1, boxMiddle(49));
-  writeAt(14, 1, boxBottom(49));
+  writeAt(6, 1, con::boxTop(49));
+  for (int r = 7; r <= 13; ++r) writeAt(r, 1, con::boxMiddle(49));
+  writeAt(14, 1, con::boxBottom(49));
   for (int r = 7; r <= 10; ++r) blanksAt(r, 3, 42);
 
   st.keptCount = 1;
   st.choiceRow = 8;
   for (int d = 1; d <= kDimensions; ++d) st.comboIndex[d] = 1;
-  if (st.attributeLists[1][1] == kEndMarker) outputKeptIdeas();  // nothing to review
+  if (st.attributeLists[1][1] == kEndMarker) outputKeptIdeas();  // never returns; nothing to review
 
   // A first slot that cannot be shown gives way to the first usable one.
   st.lastMove4 = 1;
@@ -128,7 +136,7 @@ void reviewCombinations() {
 
   for (;;) {
     reviewStep();
-    if (st.keptCount > st.maxKept) outputKeptIdeas();
+    if (st.keptCount > st.maxKept) outputKeptIdeas();  // never returns
   }
 }
 

@@ -9,6 +9,13 @@ namespace kaldr2 {
 
 namespace {
 
+// A name fills at most the 14 letters the prompt offers, so it stays in its
+// cell; the number of a dimension fits within the prompt rows' blanks.
+constexpr std::size_t kNameLength = 14;
+constexpr std::size_t kNumberLength = 4;
+// A refused entry says so under the prompt, inside the box of messages.
+constexpr RefusalNote kRefusalNote{22, 5, 15};
+
 struct DimensionPrompt {
   const char* prompt;
   int col, width;
@@ -27,7 +34,7 @@ void enterDimensionName(int d) {
   writeAt(21, 5, p.prompt);
   blanksAt(7, p.col, p.width);
   con::setPosition(7, p.col);
-  analysis().dimensionNames[d] = con::readItem("", {.question = false, .keepRow = true});
+  analysis().dimensionNames[d] = readField("", kNameLength, kRefusalNote);
 }
 
 // "Which dimension ?" until the answer is 1 to 5; returns it rounded.
@@ -36,7 +43,7 @@ int askWhichDimension() {
   for (;;) {
     clearPromptRows();
     writeAt(21, 5, "Which dimension ? - type in the number :");
-    double n = con::readNumberItem("", {.question = true, .keepRow = false});
+    double n = readNumberField(kNumberLength, kRefusalNote);
     st.changingOneDimension = 1;
     if (n > 5 || n < 1) continue;
     return static_cast<int>(std::nearbyint(n));  // a half goes to the even neighbour
@@ -73,7 +80,7 @@ void enterDimensions() {
   }
   writeAt(12, 5, " Example attributes - size : large, end user : adults  ");
   for (int d = 1; d <= kDimensions; ++d) st.nextSlot[d] = 1;
-  enterAttributes();
+  enterAttributes();  // never returns
 }
 
 }  // namespace kaldr2

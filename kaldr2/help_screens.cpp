@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
-#include "kaldr2/screen_text.h"
+#include "console/frame.h"
 
 namespace kaldr2 {
 
@@ -18,9 +18,9 @@ struct HelpLine {
 // Clears the screen and draws one help screen in a box from row 1 to `bottomRow`.
 void drawHelpScreen(const char* heading, int bottomRow, const std::vector<HelpLine>& lines) {
   con::clearScreen();
-  writeAt(1, 1, boxTop(78));
-  for (int r = 2; r < bottomRow; ++r) writeAt(r, 1, boxMiddle(78));
-  writeAt(bottomRow, 1, boxBottom(78));
+  writeAt(1, 1, con::boxTop(78));
+  for (int r = 2; r < bottomRow; ++r) writeAt(r, 1, con::boxMiddle(78));
+  writeAt(bottomRow, 1, con::boxBottom(78));
   writeAt(2, 27, heading);
   for (const HelpLine& l : lines) writeAt(l.row, l.col, l.text);
   writeAt(bottomRow - 1, 23, "Press any key to continue");

@@ -48,10 +48,23 @@ void outputPointerUp();
 void outputPointerDown();
 
 // ---- keys and writing ----
-// Polls until a key is there: one character, or "\0" and the scan code.
+// Waits until a key is there, without polling: one character, or "\0" and
+// the scan code of an extended key.
 std::string waitForKey();
 inline std::string extendedKey(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 using con::writeAt;
 void blanksAt(int row, int col, int count);
+
+// ---- typed entries ----
+// Where a refused entry says "Redo from start": a place that breaks no
+// frame, cleared by `width` blanks once an entry is taken.
+struct RefusalNote {
+  int row, col, width;
+};
+// An item typed at the cursor, at most `limit` characters; the cursor stays
+// on its row. A refused item is blanked and read again at the same place.
+std::string readField(std::string_view prompt, std::size_t limit, RefusalNote note);
+// The same for a number, after "? "; the cursor then goes to the next row.
+double readNumberField(std::size_t limit, RefusalNote note);
 
 }  // namespace kaldr2

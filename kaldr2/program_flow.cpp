@@ -1,5 +1,6 @@
 // The frame of the analysis: start-up, the title screen and the options menu,
 // and the fresh start that ends every analysis.
+#include "console/colours.h"
 #include "console/console.h"
 #include "kaldr2/kaldr2.h"
 
@@ -17,8 +18,8 @@ void startUp() {
   AnalysisState& st = analysis();
   con::setManner(con::Manner::Deferred);
   con::hideSoftKeys();
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
   st.random.seed(clockSeed());
   con::clearScreen();
 }
@@ -29,7 +30,7 @@ void startProgram() {
   for (;;) {
     try {
       startUp();
-      showTitleAndMenu();
+      showTitleAndMenu();  // never returns
     } catch (const FreshStart&) {
       // the analysis is over: start afresh
     }
@@ -57,14 +58,14 @@ void showTitleAndMenu() {
       } else if (k == "\r") {
         switch (st.menuRow - 17) {
           case 1:
-            enterDimensions();
+            enterDimensions();  // never returns
           case 2:
             showHelp();
             waitForKey();
             redraw = true;
             break;
           default:
-            con::endProgram(0);
+            con::endProgram(0);  // never returns
         }
       }
     }

@@ -2,16 +2,16 @@
 // yellow, one row per item with its digit, name and purpose.
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
-#include "menu/frame.h"
+#include "console/frame.h"
 #include "menu/menu.h"
 
 namespace menu {
 
 namespace {
-constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
-constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188;
-constexpr unsigned char kHorizontal = 205, kVertical = 186, kTeeLeft = 204, kTeeRight = 185;
+using namespace con::box;
+using con::drawBoxRow, con::drawCentred, con::drawText, con::kBlue, con::kWhite, con::kYellow;
 constexpr int kDigitCol = 10, kNameCol = 14, kPurposeCol = 23;
 constexpr int kHelpRow = 23;
 }  // namespace
@@ -24,11 +24,11 @@ void drawMenu() {
   con::textColor(kWhite);
   con::clearScreen();
 
-  drawBoxRow(1, kTopLeft, kHorizontal, kTopRight, kWhite);
-  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, kVertical, ' ', kVertical, kWhite);
-  drawBoxRow(6, kTeeLeft, kHorizontal, kTeeRight, kWhite);
-  drawBoxRow(21, kTeeLeft, kHorizontal, kTeeRight, kWhite);
-  drawBoxRow(con::kRows, kBottomLeft, kHorizontal, kBottomRight, kWhite);
+  drawBoxRow(1, kTopLeft, kAcross, kTopRight, kWhite);
+  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, kDown, ' ', kDown, kWhite);
+  drawBoxRow(6, kTeeLeft, kAcross, kTeeRight, kWhite);
+  drawBoxRow(21, kTeeLeft, kAcross, kTeeRight, kWhite);
+  drawBoxRow(con::kRows, kBottomLeft, kAcross, kBottomRight, kWhite);
 
   drawCentred(3, "DECISION MAKING AND CREATIVE PROBLEM SOLVING", kYellow);
   drawCentred(4, "Three teaching programs", kWhite);

@@ -25,7 +25,6 @@ MenuState& menuState();
 
 inline constexpr int kFirstItemRow = 8;   // item n stands on row 8 + 2 (n - 1)
 inline constexpr int kPointerCol = 6;
-inline const char* const kIdeaLog = "idea";
 
 // The entry of the program; never returns (hands over or ends with status 0).
 [[noreturn]] void startMenu();

@@ -1,8 +1,6 @@
 // The fixed list of the menu. The review item is offered only while an idea
 // log from an earlier conversation lies in the current folder.
-#include <filesystem>
-#include <system_error>
-
+#include "console/idea_log.h"
 #include "menu/menu.h"
 
 namespace menu {
@@ -22,16 +20,11 @@ const MenuItem kPrograms[] = {
 const MenuItem kReview = {"REVIEW", "Review the last conversation with VESTRO", "review"};
 const MenuItem kLeave = {"QUIT", "Leave the suite", ""};
 
-bool ideaLogExists() {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(kIdeaLog, ec);
-}
-
 }  // namespace
 
 void buildMenuItems() {
   MenuState& m = menuState();
-  m.ideaLogFound = ideaLogExists();
+  m.ideaLogFound = con::ideaLogFound(con::kIdeaLogName);  // a link to a file is no log
   m.itemCount = 0;
   for (const MenuItem& item : kPrograms) m.items[m.itemCount++] = item;
   if (m.ideaLogFound) m.items[m.itemCount++] = kReview;

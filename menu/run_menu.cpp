@@ -15,8 +15,8 @@ void movePointer(int step) {
 
 void chooseItem(int n) {
   const MenuItem& item = menuState().items[n - 1];
-  if (item.program.empty()) con::endProgram(0);
-  con::handOver(item.program);
+  if (item.program.empty()) con::endProgram(0);  // never returns
+  con::handOver(item.program);  // never returns
 }
 
 void startMenu() {
@@ -29,11 +29,11 @@ void startMenu() {
       if (scan == con::kScanUp) movePointer(-1);
       if (scan == con::kScanDown) movePointer(+1);
     } else if (key == con::kEnter) {
-      chooseItem(menuState().pointer);
+      chooseItem(menuState().pointer);  // never returns
     } else if (key == con::kEscape || key == 'q' || key == 'Q') {
-      con::endProgram(0);
+      con::endProgram(0);  // never returns
     } else if (key >= '1' && key < '1' + menuState().itemCount) {
-      chooseItem(key - '0');
+      chooseItem(key - '0');  // never returns
     }
   }
 }

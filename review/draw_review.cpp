@@ -3,24 +3,22 @@
 // the key help or a message.
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
-#include "menu/frame.h"
+#include "console/frame.h"
+#include "console/idea_log.h"
 #include "review/review.h"
 
 namespace review {
 
 namespace {
 
-constexpr int kBlue = 1, kYellow = 14, kWhite = 15;
+using namespace con::box;
+using con::drawCentred, con::drawText, con::kBlue, con::kWhite, con::kYellow;
 constexpr int kHeaderRow = 2, kFooterRow = 24;
 constexpr int kTextCol = 9;  // the record's 70 characters take columns 9 to 78
 
-using menu::drawCentred;
-using menu::drawText;
-
-void drawBoxRow(int row, unsigned char left, unsigned char fill, unsigned char right) {
-  menu::drawBoxRow(row, left, fill, right, kWhite);
-}
+void drawBoxRow(int row, char left, char fill, char right) { con::drawBoxRow(row, left, fill, right, kWhite); }
 
 // Blanks columns 2 to 79 of a row inside the box.
 void blankInside(int row) { drawText(row, 2, std::string(con::kCols - 2, ' '), kWhite); }
@@ -40,7 +38,8 @@ std::string countText() {
   std::string text = n == 0 ? "no records" : n == 1 ? "1 record" : std::to_string(n) + " records";
   if (r.cutShort) text = "the first " + text + " of a longer file";
   if (r.partialLength > 0)
-    text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of 70 bytes)";
+    text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of " +
+            std::to_string(con::kIdeaRecordLength) + " bytes)";
   return text;
 }
 
@@ -50,11 +49,11 @@ void drawFrame() {
   con::textBackground(kBlue);
   con::textColor(kWhite);
   con::clearScreen();
-  drawBoxRow(1, 201, 205, 187);
-  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, 186, ' ', 186);
-  drawBoxRow(3, 199, 196, 182);
-  drawBoxRow(23, 199, 196, 182);
-  drawBoxRow(con::kRows, 200, 205, 188);
+  drawBoxRow(1, kTopLeft, kAcross, kTopRight);
+  for (int row = 2; row < con::kRows; ++row) drawBoxRow(row, kDown, ' ', kDown);
+  drawBoxRow(3, kThinTeeLeft, kThinAcross, kThinTeeRight);
+  drawBoxRow(23, kThinTeeLeft, kThinAcross, kThinTeeRight);
+  drawBoxRow(con::kRows, kBottomLeft, kAcross, kBottomRight);
   drawText(kHeaderRow, 3, "The last conversation", kYellow);
 }
 
@@ -97,17 +96,18 @@ void drawFooter() {
 
 void showLogMissing() {
   const ReviewState& r = reviewState();
+  const std::string theLog = "The idea log, the file " + std::string(con::kIdeaLogName) + " in this folder, ";
   drawFrame();
   drawCentred(10, "There is no conversation to review.", kYellow);
   if (r.readError.empty()) {
-    drawCentred(12, "The idea log, the file idea in this folder, was not found.", kWhite);
+    drawCentred(12, theLog + "was not found.", kWhite);
   } else {
-    drawCentred(12, "The idea log, the file idea in this folder, cannot be read:", kWhite);
+    drawCentred(12, theLog + "cannot be read:", kWhite);
     drawCentred(13, r.readError + ".", kWhite);
   }
   drawCentred(15, "Press any key to return to the menu.", kWhite);
   con::readKey();
-  leaveReview();
+  leaveReview();  // never returns
 }
 
 }  // namespace review

@@ -8,11 +8,9 @@
 
 namespace review {
 
-inline constexpr int kRecordLength = 70;
 inline constexpr int kMaxRecords = 9999;   // a bigger file is shown up to here
 inline constexpr int kFirstRecordRow = 4;
 inline constexpr int kPageRows = 19;       // records on rows 4 to 22
-inline const char* const kIdeaLog = "idea";
 
 struct ReviewState {
   std::vector<std::string> records;  // code page 437, trailing blanks dropped
@@ -29,7 +27,7 @@ ReviewState& reviewState();
 // The entry of the program; never returns: it hands over to `menu`.
 [[noreturn]] void startReview();
 
-void readIdeaLog();            // fills the state from the file `idea`
+void readIdeaLog();            // fills the state from the idea log (never through a link)
 int recordCount();
 int lastTopRecord();           // the first record of the last page
 void drawReviewScreen();       // box, header, page and key help

@@ -20,7 +20,7 @@ void leaveReview() { con::handOver("menu"); }
 void startReview() {
   ReviewState& r = reviewState();
   readIdeaLog();
-  if (!r.logFound || !r.readError.empty()) showLogMissing();
+  if (!r.logFound || !r.readError.empty()) showLogMissing();  // never returns
   drawReviewScreen();
   for (;;) {
     int key = con::readKey();
@@ -41,7 +41,7 @@ void startReview() {
     } else if (key == 'p' || key == 'P') {
       printConversation();
     } else if (key == con::kEscape || key == 'q' || key == 'Q') {
-      leaveReview();
+      leaveReview();  // never returns
     }
   }
 }

@@ -3,33 +3,33 @@
 // blinking name, and the box that tells about `review' and `quit'.
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/frame.h"
 #include "vestro/vestro.h"
 
 namespace vestro {
 namespace {
 
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kDouble = '\xCD', kVertical = '\xBA', kShade = '\xB1';
-
-std::string rep(int n, char c) { return std::string(static_cast<std::size_t>(n), c); }
+using con::box::kDown, con::box::kShade;
+using con::repeated;
 
 // A row is written as one text of exactly 80 characters; the next row's
 // text then starts at column 1 of the next row.
 void row(const std::string& text) { con::write(text); }
 
-std::string topRow() { return kTopLeft + rep(76, kDouble) + kTopRight + "  "; }
-std::string bottomRow() { return kBottomLeft + rep(76, kDouble) + kBottomRight + "  "; }
-std::string shadeRow() { return rep(78, kShade) + "  "; }
+std::string topRow() { return con::boxTop(78) + "  "; }
+std::string bottomRow() { return con::boxBottom(78) + "  "; }
+std::string shadeRow() { return repeated(78, kShade) + "  "; }
 std::string boxRow(const std::string& text) {
   std::string inside = text;
   inside.resize(76, ' ');
-  return kVertical + inside + kVertical + "  ";
+  return kDown + inside + kDown + "  ";
 }
 
 void red() {
-  con::textColor(15);
-  con::textBackground(4);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kRed);
 }
 
 }  // namespace
@@ -43,11 +43,11 @@ void drawBanner() {
   row(bottomRow());
   for (int r = 4; r <= 11; ++r) row(shadeRow());
 
-  row(rep(2, kShade));
-  con::textBackground(2);
+  row(repeated(2, kShade));
+  con::textBackground(con::kGreen);
   row(" <-  REMEMBER TO KEEP YOUR REPLIES TO NO LONGER THAN THIS LENGTH  -> ");
-  con::textBackground(4);
-  row(rep(7, kShade) + "  ");
+  con::textBackground(con::kRed);
+  row(repeated(7, kShade) + "  ");
 
   row(shadeRow());
   row(topRow());
@@ -56,20 +56,20 @@ void drawBanner() {
   row(boxRow(" conversation with a  wild  idea . KEEP YOUR REPLIES TO A SINGLE LINE."));
   row(boxRow(""));
 
-  row(kVertical + rep(18, ' '));
-  con::textColor(30);
-  con::textBackground(1);
+  row(kDown + repeated(18, ' '));
+  con::textColor(con::kYellow + con::kBlink);
+  con::textBackground(con::kBlue);
   row("V    E    S    T     R     O");
   red();
-  row(rep(30, ' ') + kVertical + "  ");
+  row(repeated(30, ' ') + kDown + "  ");
 
   row(boxRow(""));
   row(boxRow(" Entering `review' will move us onto reviewing the conversation. You"));
   row(boxRow(" cannot however return. Entering `quit' will return you to the menu."));
   row(bottomRow());
 
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
 }
 
 }  // namespace vestro

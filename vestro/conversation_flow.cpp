@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "vestro/output.h"
 #include "vestro/vestro.h"
@@ -37,8 +38,8 @@ std::uint32_t clockSeed() {
 void startConversation() {
   ConversationState& st = conversation();
   con::setManner(con::Manner::Deferred);
-  con::textColor(15);
-  con::textBackground(1);
+  con::textColor(con::kWhite);
+  con::textBackground(con::kBlue);
   con::clearScreen();
   st.chitChatCount = 1;
   st.definitionPass = 1;
@@ -49,7 +50,7 @@ void startConversation() {
   drawBanner();
   con::setWindow(5, 10);  // the conversation area; the banner stays as drawn
   welcome();
-  replyLoop();
+  replyLoop();  // never returns
 }
 
 void welcome() {

@@ -4,6 +4,7 @@
 // longer conversation left behind it, so that the log holds this
 // conversation only.
 #include "console/console.h"
+#include "console/idea_log.h"
 #include "vestro/output.h"
 #include "vestro/vestro.h"
 
@@ -12,7 +13,7 @@ namespace vestro {
 void logRecord() {
   ConversationState& st = conversation();
   ++st.recordCount;
-  con::RecordFile log(kIdeaLogPath, kIdeaRecordLength);
+  con::RecordFile log(con::kIdeaLogName, con::kIdeaRecordLength);
   if (st.loggedText.empty()) st.loggedText = "no response";
   log.write(st.recordCount, st.loggedText);
   if (st.recordCount == 1) log.truncate(1);
@@ -23,12 +24,12 @@ void logRecord() {
 void checkLeaveCommand(const std::string& text) {
   if (text == "review") {
     sayLine(" OK ! Wait a mo...");
-    con::handOver("review");  // the log stays for the review
+    con::handOver("review");  // never returns; the log stays for the review
   }
   if (text == "quit") {
     sayLine(" OK ! ");
-    con::deleteFile(kIdeaLogPath);
-    con::handOver("menu");
+    con::deleteFile(con::kIdeaLogName);
+    con::handOver("menu");  // never returns
   }
 }
 

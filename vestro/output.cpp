@@ -23,7 +23,7 @@ void sayLineEnd() {
 }
 
 std::string hearLine() {
-  std::string line = con::readWholeLine();
+  std::string line = con::readLineAsShown();
   if (transcript) transcript->append(line + "\n");
   return line;
 }

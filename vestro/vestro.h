@@ -28,9 +28,7 @@ void topicRemark();
 bool associateWords();                  // true when it wrote a prompt
 
 // ---- idea log and leave commands ----
-inline constexpr const char* kIdeaLogPath = "idea";  // in the current directory
-inline constexpr int kIdeaRecordLength = 70;
-void logRecord();                       // writes `loggedText` as the next record
+void logRecord();                       // writes `loggedText` as the next record of the log (console/idea_log.h)
 void checkLeaveCommand(const std::string& text);  // "review" or "quit" end the run
 
 }  // namespace vestro

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace {
@@ -17,7 +18,7 @@ void showAccountsSummary() {
   SimState& s = sim();
   con::setPosition(15, 1);
   con::write(std::string(78, '-') + "\n");
-  con::textColor(14);
+  con::textColor(con::kYellow);
   writeAt(16, 1, " Total Sales '000 ");
   writeAt(16, 40, " Total Profit '000 ");
   writeAt(16, 25, formatText("%6.0f", double(s.cumSalesTotal) / 1000));
@@ -30,5 +31,5 @@ void showAccountsSummary() {
   writeAt(18, 40, formatText(" ROS %3.0f", double(s.overallRosPct)));
   con::write("\n  press any key to continue");
   s.answerKey = lowerKey(con::readKey());
-  con::textColor(15);
+  con::textColor(con::kWhite);
 }

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/screens/route_picker.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 int openRouteDialog(const char* question, int codeCol) {
   con::setPosition(15, 1);
   con::write(std::string(78, '-'));
-  con::textColor(14);
+  con::textColor(con::kYellow);
   con::write("\n");
   con::write(question);
   const int route = pickRoute();
@@ -30,7 +31,7 @@ void writePresentValue(const char* label, float value) {
 std::string readEntry() {
   const int row = con::cursorRow();
   const int col = con::cursorCol();
-  std::string typed = con::readLine();
+  std::string typed = con::readLineWithTabs();
   std::string shown = typed;
   std::replace(shown.begin(), shown.end(), '\t', ' ');
   con::setPosition(row, col);
@@ -42,5 +43,5 @@ void closeDialog(const char* prompt, const std::string& typed, bool tabRule) {
   con::write(prompt);
   sim().answerKey = lowerKey(con::readKey());
   if (tabRule && typed.find('\t') != std::string::npos) con::clearScreen();
-  con::textColor(15);
+  con::textColor(con::kWhite);
 }

@@ -4,6 +4,7 @@
 
 #include "aviorn/screens/number_format.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace {
@@ -15,7 +16,7 @@ using con::writeAt;
 void keyRow(std::initializer_list<const char*> texts) {
   bool key = true;
   for (const char* t : texts) {
-    con::textColor(key ? 15 : 14);
+    con::textColor(key ? con::kWhite : con::kYellow);
     con::write(t);
     key = !key;
   }
@@ -25,7 +26,7 @@ void keyRow(std::initializer_list<const char*> texts) {
 
 void drawOptionsWindow() {
   const SimState& s = sim();
-  con::textColor(14);
+  con::textColor(con::kYellow);
   con::setPosition(15, 1);
   con::write(std::string(78, '-') + "\n");
   writeAt(16, 1, " ROS to date      ");
@@ -36,7 +37,7 @@ void drawOptionsWindow() {
   writeAt(17, 40, " Total.   Profit '000 ");
   writeAt(17, 25, formatText("%6.0f", double(s.cumSalesTotal) / 1000));
   writeAt(17, 65, formatText("%6.0f", double(s.cumProfitTotal) / 1000));
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::write("\n                       1-6 Other destinations                                 \n");
   keyRow({"         1", "..A to D               ", "2", "..  D to I              ", "3", ".. I to L  \n"});
   keyRow({"         4", "..L to N               ", "5", "..  N to S              ", "6", ".. T to Z  \n"});
@@ -44,5 +45,5 @@ void drawOptionsWindow() {
   keyRow({"          A.", "Accounts  ", "S.", "Switch Aircraft  ", "E.", "Change speed  ", "Q.", "Quit  ", "H.",
           "Help       \n"});
   keyRow({"                       X.", "Pause  ", "I.", "Abbrev./seats                     "});
-  con::textColor(15);
+  con::textColor(con::kWhite);
 }

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "aviorn/screens/dialogs.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/screens/route_picker.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace {
@@ -50,7 +51,7 @@ void reviewPreviousData() {
   SimState& s = sim();
   con::setPosition(15, 1);
   con::write(std::string(78, '-'));
-  con::textColor(14);
+  con::textColor(con::kYellow);
   con::write("\n Which result do you wish to review? ");
   const int routeIndex = pickRoute();
   const RouteRecord& route = s.routes[static_cast<std::size_t>(routeIndex)];
@@ -79,5 +80,5 @@ void reviewPreviousData() {
   con::setPosition(23, 1);
   con::write("\nPress any key to continue");
   s.answerKey = lowerKey(con::readKey());
-  con::textColor(15);
+  con::textColor(con::kWhite);
 }

@@ -7,6 +7,7 @@
 #include "aviorn/screens/number_format.h"
 #include "aviorn/sim/calendar.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace {
@@ -49,14 +50,14 @@ void setPageBounds(int page) {
 void drawRoutePage() {
   updateDateText();
   const SimState& s = sim();
-  con::textColor(14);
+  con::textColor(con::kYellow);
   writeAt(1, 1, formatText("List%i", int(s.currentPage)));
   writeAt(1, 10, s.dateText);
   writeAt(1, 40, formatText("Speed  %6.0f", double(s.speed)));
   writeAt(2, 1, "-------------------   Cumulative Figures -------------------------------------");
   writeAt(3, 1, "Route   Price  Profit ROS ROI  Flt Csales  MShare  Seats %Used Cost    Adv. Canc");
   writeAt(4, 1, "---------------'000------------Dly--'000-----------------------'000----'000-----");
-  con::textColor(15);
+  con::textColor(con::kWhite);
   for (int k = 0; s.pageFirst + k < s.pageEnd; ++k) {
     int i = s.pageFirst + k;
     if (i < 0 || i >= kRouteCount) break;  // bounds are always those of pages 1 to 6

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/number_format.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 

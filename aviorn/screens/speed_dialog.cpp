@@ -5,11 +5,12 @@
 #include "aviorn/screens/entry_number.h"
 #include "aviorn/screens/number_format.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 void changeSpeed() {
   SimState& s = sim();
-  con::textColor(14);
+  con::textColor(con::kYellow);
   con::setPosition(18, 1);
   con::write(formatText("                       The current speed is %6.0f", double(s.speed)));
   con::write("\n                   1=Fast   -->    1000 or more = Slow \n");

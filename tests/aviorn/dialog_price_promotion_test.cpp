@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -27,7 +28,7 @@ DialogRun runDialog(void (*dialog)(), const std::string& typed) {
   con::Script script;
   script.key('\r').text(typed).key('\r').key('K');
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   DialogRun run;
   run.outcome = sc.run(dialog);
   run.screen = sc.screen();

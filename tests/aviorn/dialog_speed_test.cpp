@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -26,7 +27,7 @@ SpeedRun runSpeed(float speedBefore, const std::string& typed) {
   con::Script script;
   script.text(typed).key('\r').key('N');
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   SpeedRun run;
   run.outcome = sc.run(changeSpeed);
   run.screen = sc.screen();

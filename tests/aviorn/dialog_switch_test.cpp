@@ -9,6 +9,7 @@
 #include "aviorn/screens/dialogs.h"
 #include "aviorn/sim/day_step.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -40,7 +41,7 @@ SwitchRun runSwitch(int source, const std::string& typed, int destination) {
   if (destination >= 0) pick(script, destination);
   script.key('Z');
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   SwitchRun run;
   run.outcome = sc.run(switchAircraft);
   run.screen = sc.screen();

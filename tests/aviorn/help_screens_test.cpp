@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -162,7 +163,7 @@ con::Screen screenAfter(const std::function<void()>& body, const std::string& ke
   con::Script script;
   script.keys(keys);
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run(body);
   if (outcome) *outcome = o;
   return sc.screen();

@@ -6,6 +6,7 @@
 
 #include "aviorn/screens/route_picker.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -22,7 +23,7 @@ PickerRun runPicker(const con::Script& script) {
   resetSimState();
   initialiseRoutes(sim());
   con::ScriptedConsole sc(script);
-  con::textColor(14);
+  con::textColor(con::kYellow);
   PickerRun run;
   run.outcome = sc.run([&] { run.picked = pickRoute(); });
   run.screen = sc.screen();

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "aviorn/sim/real_time_loop.h"
+#include "aviorn/flow/real_time_loop.h"
+#include "aviorn/flow/start_up.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
 
 namespace {

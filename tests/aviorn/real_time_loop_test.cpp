@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/game_end.h"
+#include "aviorn/flow/real_time_loop.h"
+#include "aviorn/flow/start_up.h"
 #include "aviorn/sim/calendar.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
+#include "console/colours.h"
 #include "console/scripted.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ class Loop : public ::testing::Test {
     g_seen = nullptr;
     return o;
   }
-  std::string cols(int row, int from, int to) { return sc->screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc->screen(), row, from, to); }
   std::string counter() { return cols(1, 64, 77); }
   std::unique_ptr<con::ScriptedConsole> sc;
   std::vector<Seen> seen;
@@ -212,7 +215,7 @@ TEST(GameEnd, YearCompletedShowsTheDateOfThirtiethDecemberAndTheAccounts) {
   con::Script keys;
   keys.key('n');
   con::ScriptedConsole sc(keys);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run([] { endYearCompleted(); });
   EXPECT_EQ(o.kind, con::Outcome::Exited);
   EXPECT_EQ(o.status, 1);

@@ -8,6 +8,7 @@
 #include "aviorn/screens/dialogs.h"
 #include "aviorn/screens/previous_data_review.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -40,7 +41,7 @@ ReviewRun runReview(const std::string& keys) {
   con::Script script;
   script.key('\r').keys(keys);
   con::ScriptedConsole sc(script);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   ReviewRun run;
   run.outcome = sc.run(reviewPreviousData);
   run.screen = sc.screen();

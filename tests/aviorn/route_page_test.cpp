@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/start_up.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
+#include "console/colours.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -111,7 +113,7 @@ class PageDrawing : public ::testing::Test {
     setPageBounds(page);
     drawRoutePage();
   }
-  std::string cols(int row, int from, int to) { return sc.screen().rowText(row).substr(from - 1, to - from + 1); }
+  std::string cols(int row, int from, int to) { return golden::columns(sc.screen(), row, from, to); }
   con::ScriptedConsole sc;
 };
 
@@ -203,7 +205,7 @@ TEST_F(PageDrawing, OptionsWindowWithNegativeFigures) {
   s.overallRoiPct = -7;
   s.cumSalesTotal = 1234567;
   s.cumProfitTotal = -2345678;
-  con::textColor(9);
+  con::textColor(con::kLightBlue);
   drawOptionsWindow();
   auto want = optionsWindowText(" 12", " -7", "  1235", " -2346");
   std::vector<std::string> text(14, "");
@@ -223,7 +225,7 @@ TEST_F(PageDrawing, AccountsSummaryWaitsForAKeyAndStoresItLowerCased) {
   s.overallRoiPct = -7;
   s.overallRosPct = 3;
   sc.add(con::Script().key('K'));
-  con::textColor(15);
+  con::textColor(con::kWhite);
   con::Outcome o = sc.run([] { showAccountsSummary(); });
   EXPECT_EQ(o.kind, con::Outcome::Returned);
   EXPECT_EQ(s.answerKey, 'k');

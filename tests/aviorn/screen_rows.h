@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "tests/support/screen_text.h"
 
 namespace rows {
 
@@ -27,10 +28,6 @@ inline std::string runs(std::initializer_list<std::pair<int, char>> parts, char 
   return out;
 }
 
-inline std::string repeat(int n, const char* utf8) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += utf8;
-  return out;
-}
+using golden::repeat;
 
 }  // namespace rows

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "aviorn/flow/start_up.h"
 #include "aviorn/sim/sim_state.h"
-#include "aviorn/sim/start_up.h"
 #include "console/scripted.h"
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"

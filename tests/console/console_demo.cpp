@@ -4,25 +4,26 @@
 //   "console_demo" again (looked up as every hand-over is).
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 
 int main() {
   return con::runTerminal([] {
     con::setManner(con::Manner::Immediate);
-    con::textBackground(1);
+    con::textBackground(con::kBlue);
     con::clearScreen();
-    con::textColor(14);
+    con::textColor(con::kYellow);
 
     std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
     con::setPosition(1, 1);
     con::write(top);
     con::setPosition(2, 3);
-    con::textColor(15);
+    con::textColor(con::kWhite);
     con::write("READY \x9C\xB1\xDB");
-    con::textColor(21);
+    con::textColor(con::kMagenta + con::kBlink);
     con::setPosition(3, 3);
     con::write("BLINK");
-    con::textColor(15);
+    con::textColor(con::kWhite);
     int n = 0;
     for (;;) {
       int k = con::readKey();
@@ -37,7 +38,7 @@ int main() {
       if (k == 'l') {
         con::setPosition(7, 3);
         con::write("line? ");
-        std::string line = con::readLine();
+        std::string line = con::readLineWithTabs();
         con::setPosition(8, 3);
         con::write("got [" + line + "]");
       }

@@ -1,6 +1,7 @@
 // The screen model: both manners of writing, the window, positions, colours.
 #include <gtest/gtest.h>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/scripted.h"
 #include "tests/support/golden.h"
@@ -92,9 +93,9 @@ TEST(Screen, ALineBreakOnTheWindowsBottomRowScrollsOnlyTheWindow) {
 
 TEST(Screen, ClearingUsesTheBackgroundInForceAndColoursStick) {
   con::ScriptedConsole sc;
-  con::textBackground(1);
+  con::textBackground(con::kBlue);
   con::clearScreen();
-  con::textColor(30);  // yellow, blinking
+  con::textColor(con::kYellow + con::kBlink);
   con::setPosition(2, 3);
   con::write("hi");
   const con::Screen& s = sc.screen();

@@ -2,7 +2,7 @@
 # kaldr2's printer in a real terminal, through the stand-in `lp` commands of
 # the kaldr2 test fixtures: a failing printer is reported on row 24 and the
 # choice comes back; a working one gets the kept ideas as one job and the
-# program starts afresh at once.
+# program starts afresh at once; a hanging one is stopped in time.
 source "$(dirname "$0")/lib.sh" "$1"
 FIX="${E2E_SOURCE:-$(dirname "$0")}/../kaldr2/fixtures"
 FIX=$(cd "$FIX" && pwd)
@@ -46,4 +46,26 @@ analysis_with_one_idea
 send Down; send Enter
 wait_for "Press any key to start"
 [ "$(cat "$WORK/job")" = "red big new kids" ] || fail "printed job: $(cat "$WORK/job" 2>/dev/null)"
+cleanup
+
+# A printer command that never ends: the notice shows while it hangs, lp is
+# stopped after its time limit and the failure reported; the Enter typed
+# meanwhile is dropped (the choice still takes Down), and the idea is there.
+source "$(dirname "$0")/lib.sh" "$1"
+mkdir "$WORK/hanging"
+printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nsleep 600\n' "$WORK" > "$WORK/hanging/lp"
+chmod +x "$WORK/hanging/lp"
+E2E_PATH="$WORK/hanging:$PATH" start kaldr2
+analysis_with_one_idea
+send Down; send Enter
+wait_for "Printing, please wait"
+send Enter
+wait_for "Not printed: Printer did not answer in 10 seconds" 40
+state=$(awk '{print $3}' "/proc/$(cat "$WORK/lp.pid")/stat" 2>/dev/null || echo gone)
+[ "$state" = gone ] || [ "$state" = Z ] || fail "lp still runs ($state)"
+send Down
+wait_for "printer   <="
+send Up; send Enter
+wait_for "press any key to start again"
+screen_row 3 | grep -qxF "red big new kids" || fail "the idea on the screen after the hanging print"
 echo "kaldr2 printer: passed"

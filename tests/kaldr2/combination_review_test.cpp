@@ -2,15 +2,12 @@
 // Rephrase, Review, the 20th idea, and slots that cannot be shown.
 #include "kaldr2_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace kaldr2_test {
 namespace {
 
-std::string repeat(int n, const std::string& s) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t += s;
-  return t;
-}
+using golden::repeat;
 
 const std::string kOutputChoice = "  To review selections select screen or printer               ";
 

@@ -111,15 +111,18 @@ TEST_F(Kaldr2Test, ANumberOutsideOneToFiveAsksAgain) {
   }
 }
 
-TEST_F(Kaldr2Test, TextThatIsNoNumberIsRedoneByTheLineEntry) {
+TEST_F(Kaldr2Test, TextThatIsNoNumberIsRefusedWhereItWasTyped) {
   con::Script s = toDimensions();
   s.line("a").line("b").line("c").line("d").key('y').line("two");
   runProgram(s);
-  EXPECT_EQ(at(22, 1, 15), "Redo from start");
-  EXPECT_EQ(at(23, 1, 2), "? ");
+  EXPECT_EQ(at(22, 5, 15), "Redo from start");
+  EXPECT_EQ(at(21, 5, 48), "Which dimension ? - type in the number :?       ");
+  EXPECT_EQ(screen().cursorRow, 21);
+  EXPECT_EQ(screen().cursorCol, 47);
   s.line("2");
   runProgram(s);
   EXPECT_EQ(at(21, 5, 46), "   Enter second dimension - upto 14 letters   ");
+  EXPECT_EQ(at(22, 5, 15), std::string(15, ' '));
 }
 
 TEST_F(Kaldr2Test, FiveStartsAttributeEntryWithoutClearingThePromptRows) {

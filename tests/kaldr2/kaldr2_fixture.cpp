@@ -1,5 +1,8 @@
 #include "kaldr2_fixture.h"
 
+#include "console/colours.h"
+#include "tests/support/screen_text.h"
+
 namespace kaldr2_test {
 
 const std::vector<std::string> kTitleScreen = {
@@ -133,8 +136,8 @@ con::Outcome Kaldr2Test::call(const std::function<void()>& body, const con::Scri
   restarted = false;
   return console_->run([&] {
     con::setManner(con::Manner::Deferred);
-    con::textColor(15);
-    con::textBackground(1);
+    con::textColor(con::kWhite);
+    con::textBackground(con::kBlue);
     kaldr2::analysis().random.seed(startSeed());
     try {
       body();
@@ -152,16 +155,8 @@ void Kaldr2Test::prepare(const std::vector<std::string>& names, const std::vecto
     for (std::size_t i = 0; i < lists[d].size(); ++i) st.attributeLists[d + 1][i + 1] = lists[d][i];
 }
 
-std::string Kaldr2Test::row(int r) const {
-  std::string t = console_->screen().rowText(r);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
+std::string Kaldr2Test::row(int r) const { return golden::trimmedRow(console_->screen(), r); }
 
-std::string Kaldr2Test::at(int r, int c, int n) const {
-  std::string bytes;
-  for (int i = 0; i < n && c + i <= con::kCols; ++i) bytes += static_cast<char>(console_->screen().cell(r, c + i).ch);
-  return con::toUtf8(bytes);
-}
+std::string Kaldr2Test::at(int r, int c, int n) const { return golden::columns(console_->screen(), r, c, c + n - 1); }
 
 }  // namespace kaldr2_test

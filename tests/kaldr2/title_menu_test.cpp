@@ -2,15 +2,12 @@
 // "3. Terminate" and the fresh start after an analysis.
 #include "kaldr2_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/screen_text.h"
 
 namespace kaldr2_test {
 namespace {
 
-std::string repeat(int n, const std::string& s) {
-  std::string t;
-  for (int i = 0; i < n; ++i) t += s;
-  return t;
-}
+using golden::repeat;
 
 TEST_F(Kaldr2Test, TitleScreenWholeInWhiteOnBlue) {
   con::Outcome o = runProgram({});

@@ -165,4 +165,12 @@ TEST_F(MenuScreen, AFolderNamedIdeaIsNoLog) {
   EXPECT_TRUE(golden::screenText(screen(), menuScreen(false)));
 }
 
+TEST_F(MenuScreen, ALinkNamedIdeaIsNoLogEvenToAPlainFile) {
+  writeIdeaLog(record("someone else's file"));
+  std::filesystem::rename("idea", "elsewhere");
+  std::filesystem::create_symlink("elsewhere", "idea");
+  runMenu({});
+  EXPECT_TRUE(golden::screenText(screen(), menuScreen(false)));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // that keeps what it is sent, or fails as a printer does.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +17,10 @@ namespace {
 
 class ReviewPrint : public IdeaFolder {
  protected:
+  void TearDown() override {
+    con::setPrintTimeLimit(con::kPrintTimeLimit);
+    IdeaFolder::TearDown();
+  }
   void fakePrinter(const std::string& body) { addProgram("lp", body); }
   std::string printed() {
     std::ifstream in(folder_ / "printed");
@@ -47,7 +53,7 @@ TEST_F(ReviewPrint, PrintsTheWholeConversation) {
   EXPECT_EQ(console_->screen().rowText(24), inside(" The conversation went to the printer."));
 
   con::Script again;
-  again.key('P').key('x');  // any key after the message brings the key help back
+  again.key('P').idle(1).key('x');  // any key after the message brings the key help back
   runReview(again);
   EXPECT_EQ(console_->screen().rowText(24),
             inside(" Up Down PgUp PgDn Home End: page    P: print    ESC or Q: back to the menu"));
@@ -66,10 +72,48 @@ TEST_F(ReviewPrint, AFailingPrinterIsReportedAndNothingIsLost) {
   EXPECT_TRUE(std::filesystem::exists("idea"));
 
   con::Script leave;
-  leave.key('p').key(con::kEscape);
+  leave.key('p').idle(1).key(con::kEscape);
   con::Outcome o = runReview(leave);
   ASSERT_EQ(o.kind, con::Outcome::HandedOver);
   EXPECT_EQ(o.program, "menu");
+}
+
+// A printer command that reads too slowly for a long conversation is
+// stopped at the time limit; the keys typed meanwhile (here a "q" that
+// would leave) are dropped, and the conversation stays on the screen.
+TEST_F(ReviewPrint, ASlowPrinterIsStoppedInTimeAndTheKeysTypedMeanwhileAreDropped) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i) bytes += record("idea " + std::to_string(i));
+  writeIdeaLog(bytes);
+  fakePrinter("while read -r line; do sleep 1; done");
+  con::setPrintTimeLimit(std::chrono::milliseconds(500));
+  con::Script keys;
+  keys.key('p').key('q').idle(1);
+  EXPECT_EQ(runReview(keys).kind, con::Outcome::ScriptEnded);
+  const con::Screen& s = console_->screen();
+  EXPECT_EQ(s.rowText(24), inside(" Not printed, nothing is lost. Printer did not answer in 0.5 seconds"));
+  EXPECT_EQ(s.rowText(4), inside("    1  idea 1"));
+  EXPECT_EQ(std::filesystem::file_size("idea"), bytes.size());
+}
+
+// A link planted as `idea` is refused: what it points at is neither shown
+// nor printed, and the key that would print leads back to the menu.
+TEST_F(ReviewPrint, APlantedLinkIsRefusedAndItsTargetNeverShownOrPrinted) {
+  writeIdeaLog(record("the secret of someone else"));
+  std::filesystem::rename("idea", "secret");
+  std::filesystem::create_symlink("secret", "idea");
+  fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
+  con::Script keys;
+  keys.key('p');
+  con::Outcome o = runReview(keys);
+  ASSERT_EQ(o.kind, con::Outcome::HandedOver);
+  EXPECT_EQ(o.program, "menu");
+  const con::Screen& s = console_->screen();
+  EXPECT_EQ(s.rowText(12), inside("         The idea log, the file idea in this folder, cannot be read:"));
+  EXPECT_EQ(s.rowText(13), inside("                      it is a link, not the log itself."));
+  EXPECT_EQ(s.dump().find("secret"), std::string::npos) << s.dump();
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "printed"));
+  EXPECT_TRUE(std::filesystem::is_symlink("idea"));
 }
 
 }  // namespace

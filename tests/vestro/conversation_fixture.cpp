@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/colours.h"
 #include "vestro/output.h"
 
 namespace vestro_test {
@@ -80,8 +81,8 @@ con::Outcome ConversationTest::call(const std::function<void()>& body, std::uint
   vestro::conversation().random.seed(seed);
   return console_->run([&] {
     con::setManner(con::Manner::Deferred);
-    con::textColor(15);
-    con::textBackground(1);
+    con::textColor(con::kWhite);
+    con::textBackground(con::kBlue);
     con::setWindow(5, 10);
     body();
   });

@@ -1,6 +1,8 @@
 // The idea log on disk and the two leave commands.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "conversation_fixture.h"
@@ -92,6 +94,54 @@ TEST_F(ConversationTest, UnwritableLogIsFatal) {
   con::Outcome o = converse(s);
   EXPECT_EQ(o.kind, con::Outcome::Fatal);
   EXPECT_NE(o.message.find("idea"), std::string::npos) << o.message;
+}
+
+// In a shared folder anyone can plant `idea`: vestro refuses whatever is not
+// a plain file, before it writes a byte, and never touches what a link
+// points at (nor creates it).
+TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
+  const std::string target = dir + "/someone-elses-file";
+  const std::string theirs(140, 'k');
+  struct Planted {
+    const char* what;
+    std::function<void()> plant;
+    const char* reason;
+  };
+  const Planted cases[] = {
+      {"a link to a file",
+       [&] {
+         std::ofstream(target, std::ios::binary) << theirs;
+         ASSERT_EQ(::symlink(target.c_str(), "idea"), 0);
+       },
+       "Is a symbolic link, not a plain file"},
+      {"a link to nothing", [&] { ASSERT_EQ(::symlink(target.c_str(), "idea"), 0); },
+       "Is a symbolic link, not a plain file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo("idea", 0644), 0); }, "Is not a plain file"},
+  };
+  for (const Planted& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(target);
+    std::filesystem::remove("idea");
+    c.plant();
+    const bool hadTarget = std::filesystem::exists(target);
+    con::Script s;
+    s.line("my problem");
+    con::Outcome o = converse(s);
+    EXPECT_EQ(o.kind, con::Outcome::Fatal);
+    EXPECT_EQ(o.message, std::string(c.reason) + ": idea");
+    EXPECT_EQ(std::filesystem::exists(target), hadTarget);
+    if (hadTarget) {
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), theirs);
+    }
+  }
+  // A plain file named `idea` is the log, whoever wrote it.
+  std::filesystem::remove("idea");
+  std::ofstream("idea", std::ios::binary) << theirs;
+  con::Script s;
+  s.line("my problem");
+  EXPECT_EQ(converse(s).kind, con::Outcome::ScriptEnded);
+  EXPECT_EQ(logBytes(), record("my problem"));
 }
 
 }  // namespace

@@ -2,19 +2,20 @@
 // a pending redraw, the day end when the day's ticks are used up, and at most
 // one key. Dialogs block the loop, so no simulated time passes while the
 // player decides.
-#include "aviorn/sim/real_time_loop.h"
+#include "aviorn/flow/real_time_loop.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "aviorn/flow/game_end.h"
 #include "aviorn/screens/accounts_summary.h"
 #include "aviorn/screens/dialogs.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/screens/options_window.h"
 #include "aviorn/screens/route_page.h"
 #include "aviorn/sim/calendar.h"
 #include "aviorn/sim/day_step.h"
-#include "aviorn/sim/keys.h"
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 

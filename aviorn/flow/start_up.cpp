@@ -1,33 +1,33 @@
 // The title screen and the main menu of the game.
-#include "aviorn/sim/start_up.h"
+#include "aviorn/flow/start_up.h"
 
 #include <array>
 #include <string>
 
+#include "aviorn/flow/real_time_loop.h"
 #include "aviorn/screens/dialogs.h"
-#include "aviorn/sim/keys.h"
+#include "aviorn/screens/keys.h"
 #include "aviorn/sim/random.h"
-#include "aviorn/sim/real_time_loop.h"
 #include "aviorn/sim/sim_state.h"
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/frame.h"
 
 namespace {
 
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD', kVertical = '\xBA';
-constexpr char kLowerHalf = '\xDC', kUpperHalf = '\xDF', kAngleLeft = '\xAE', kAngleRight = '\xAF';
+using namespace con::box;
 
 using TitleRows = std::array<std::string, 24>;
 
 // Two boxes side by side from `top` to `bottom`: columns 1-37 and 38-78.
 void drawBoxPair(TitleRows& rows, int top, int bottom) {
-  rows[top - 1] = kTopLeft + std::string(35, kHorizontal) + kTopRight + kTopLeft +
-                  std::string(39, kHorizontal) + kTopRight + "  ";
-  rows[bottom - 1] = kBottomLeft + std::string(35, kHorizontal) + kBottomRight + kBottomLeft +
-                     std::string(39, kHorizontal) + kBottomRight + "  ";
+  rows[top - 1] = kTopLeft + std::string(35, kAcross) + kTopRight + kTopLeft +
+                  std::string(39, kAcross) + kTopRight + "  ";
+  rows[bottom - 1] = kBottomLeft + std::string(35, kAcross) + kBottomRight + kBottomLeft +
+                     std::string(39, kAcross) + kBottomRight + "  ";
   for (int r = top + 1; r < bottom; ++r) {
     std::string& row = rows[r - 1];
-    row[0] = row[36] = row[37] = row[77] = kVertical;
+    row[0] = row[36] = row[37] = row[77] = kDown;
   }
 }
 
@@ -52,14 +52,14 @@ TitleRows titleRows() {
   put(rows, 22, 4, "Press any key to start");
   // The aircraft in the lower right box.
   putRun(rows, 15, 52, 12, kLowerHalf);
-  putRun(rows, 16, 43, 4, kAngleLeft);
-  putRun(rows, 16, 47, 5, kAngleRight);
+  putRun(rows, 16, 43, 4, kLeftAngle);
+  putRun(rows, 16, 47, 5, kRightAngle);
   putRun(rows, 16, 52, 1, kUpperHalf);
-  putRun(rows, 16, 53, 10, kAngleRight);
+  putRun(rows, 16, 53, 10, kRightAngle);
   putRun(rows, 16, 63, 1, kUpperHalf);
-  putRun(rows, 16, 64, 10, kAngleRight);
+  putRun(rows, 16, 64, 10, kRightAngle);
   for (int r = 17; r <= 22; ++r) putRun(rows, r, 52, 1, kUpperHalf);
-  for (int r : {17, 18, 20, 21, 22}) putRun(rows, r, 56, 1, kAngleLeft);
+  for (int r : {17, 18, 20, 21, 22}) putRun(rows, r, 56, 1, kLeftAngle);
   putRun(rows, 17, 63, 1, kUpperHalf);
   putRun(rows, 18, 63, 1, kLowerHalf);
   putRun(rows, 19, 53, 11, kLowerHalf);
@@ -68,7 +68,7 @@ TitleRows titleRows() {
 
 void drawMenu() {
   con::setPosition(10, 1);
-  con::textColor(14);
+  con::textColor(con::kYellow);
   con::write("\n" + std::string(77, '-') + "\n");
   con::write("  \n");
   con::write(std::string(78, '-') + "\n");
@@ -77,13 +77,13 @@ void drawMenu() {
   con::write("                   1. Review Flights            2. Set speed          \n");
   con::write("                   3. Instructions              4. Quit            \n");
   con::write(std::string(57, ' ') + std::string(68, ' ') + "\n" + std::string(45, ' ') + "\n");
-  con::textColor(15);
+  con::textColor(con::kWhite);
 }
 
 [[noreturn]] void startSimulation() {
   con::setPosition(17, 5);
   con::write(" Please wait ");
-  runSimulation();
+  runSimulation();  // never returns
 }
 
 }  // namespace
@@ -91,13 +91,13 @@ void drawMenu() {
 void showTitle() {
   con::setManner(con::Manner::Immediate);
   con::setWindow(1, 25);
-  con::textBackground(1);
+  con::textBackground(con::kBlue);
   con::clearScreen();
-  con::textColor(14);
+  con::textColor(con::kYellow);
   for (const std::string& row : titleRows()) con::write(row);
-  con::textColor(15);
+  con::textColor(con::kWhite);
   sim().answerKey = lowerKey(con::readKey());
-  mainMenu();
+  mainMenu();  // never returns
 }
 
 void mainMenu() {
@@ -113,7 +113,7 @@ void mainMenu() {
     con::clearScreen();
     switch (s.commandKey) {
       case '1':
-        startSimulation();
+        startSimulation();  // never returns
       case '2':
         changeSpeed();
         con::clearScreen();
@@ -121,12 +121,12 @@ void mainMenu() {
       case '3':
         showHelpScreens();
         s.commandKey = '1';
-        startSimulation();
+        startSimulation();  // never returns
       case '4':
-        con::endProgram(1);
+        con::endProgram(1);  // never returns
       default:
         s.commandKey = '1';
-        startSimulation();
+        startSimulation();  // never returns
     }
   }
 }
