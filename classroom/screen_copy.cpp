@@ -18,6 +18,7 @@ struct ScreenCopy::Impl {
   VTermScreen* screen = nullptr;
   bool cursorVisible = true;
   bool altScreen = false;
+  std::string heldBack;    // the first bytes of a UTF-8 character whose rest is still to come
   bool capturing = false;  // while the copy asks libvterm how it would send a key
   std::string captured;
 
@@ -50,6 +51,19 @@ struct ScreenCopy::Impl {
 };
 
 namespace {
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that is not
+// complete yet (0 to 3).
+std::size_t incompleteUtf8Tail(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
 
 bool inside(int row, int col) { return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols; }
 
@@ -142,6 +156,17 @@ ScreenCopy::ScreenCopy() : impl_(std::make_unique<Impl>()) {
 ScreenCopy::~ScreenCopy() { vterm_free(impl_->vt); }
 
 void ScreenCopy::feed(std::string_view bytes) {
+  // libvterm takes a character cut between two writes for two broken ones:
+  // the start of a character at the end of a chunk waits for the next.
+  std::string joined;
+  if (!impl_->heldBack.empty()) {
+    joined = impl_->heldBack + std::string(bytes);
+    impl_->heldBack.clear();
+    bytes = joined;
+  }
+  const std::size_t keep = incompleteUtf8Tail(bytes);
+  impl_->heldBack.assign(bytes.substr(bytes.size() - keep));
+  bytes.remove_suffix(keep);
   if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
 }
 
