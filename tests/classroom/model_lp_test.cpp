@@ -1,0 +1,120 @@
+// The stand-in printer, run as kaldr2 runs lp: the text on its standard
+// input, in the session's folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/classroom/session_folder.h"
+
+namespace classroom {
+namespace {
+
+using test::SessionFolder;
+
+struct LpRun {
+  int status = -1;
+  std::string errors;
+};
+
+LpRun runLp(const std::string& folder, const std::string& text, std::vector<std::string> args = {}) {
+  int in[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(err[1], 2);
+    ::close(in[1]);
+    ::close(err[0]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    args.insert(args.begin(), "lp");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(CLASSROOM_LP, argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(err[1]);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(in[1], text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(in[1]);
+  LpRun out;
+  char buf[1024];
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) out.errors.append(buf, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+TEST(StandInLp, EachJobANewNumberedPrintoutInTheSessionsFolder) {
+  SessionFolder f;
+  LpRun first = runLp(f.path(), "ROUND FAST CHEAP\nSQUARE CAF\xC3\x89\n");
+  EXPECT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(first.errors, "");
+  EXPECT_EQ(f.read("printouts/0001.txt"), "ROUND FAST CHEAP\nSQUARE CAF\xC3\x89\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((f / "printouts/0001.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((f / "printouts").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // lp's usual options are taken and ignored.
+  EXPECT_EQ(runLp(f.path(), "second\n", {"-d", "office", "-o", "raw", "-s"}).status, 0);
+  EXPECT_EQ(f.read("printouts/0002.txt"), "second\n");
+  // An empty job is a printout too (kaldr2 with no kept ideas).
+  EXPECT_EQ(runLp(f.path(), "").status, 0);
+  EXPECT_TRUE(f.exists("printouts/0003.txt"));
+  // After a printout removed from the middle, numbers go on from the highest.
+  ::unlink((f / "printouts/0002.txt").c_str());
+  EXPECT_EQ(runLp(f.path(), "fourth\n").status, 0);
+  EXPECT_EQ(f.read("printouts/0004.txt"), "fourth\n");
+  EXPECT_EQ(test::names(f / "printouts"), (std::vector<std::string>{"0001.txt", "0003.txt", "0004.txt"}));
+}
+
+TEST(StandInLp, NeverWritesThroughALink) {
+  SessionFolder f, elsewhere;
+  elsewhere.write("target", "untouched");
+  ASSERT_EQ(runLp(f.path(), "first\n").status, 0);
+  // A link named like the next printout, leading to another student's file
+  // (or nowhere): passed over, never opened.
+  ASSERT_EQ(::symlink((elsewhere / "target").c_str(), (f / "printouts/0002.txt").c_str()), 0);
+  ASSERT_EQ(::symlink((elsewhere / "missing").c_str(), (f / "printouts/0003.txt").c_str()), 0);
+  LpRun r = runLp(f.path(), "second\n");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(elsewhere.read("target"), "untouched");
+  EXPECT_FALSE(elsewhere.exists("missing"));
+  EXPECT_EQ(f.read("printouts/0004.txt"), "second\n");
+
+  // The printouts folder itself as a link to another folder: refused.
+  SessionFolder g;
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (g / "printouts").c_str()), 0);
+  r = runLp(g.path(), "third\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(test::names(elsewhere.path()), (std::vector<std::string>{"target"}));
+  EXPECT_EQ(r.errors.substr(0, 4), "lp: ");
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
+}
+
+TEST(StandInLp, AFailureIsOneLineOnStandardErrorAndStatusOne) {
+  SessionFolder f;
+  f.write("printouts", "a file where the folder should be");
+  const LpRun r = runLp(f.path(), "text\n");
+  EXPECT_EQ(r.status, 1);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+  EXPECT_NE(r.errors.find("printouts"), std::string::npos) << r.errors;
+}
+
+}  // namespace
+}  // namespace classroom

@@ -1,0 +1,171 @@
+// The bubblewrap command line of a session, and, where this machine lets
+// bubblewrap make its namespaces, a command really run in it.
+#include "classroom/sandbox.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace classroom {
+namespace {
+
+using Argv = std::vector<std::string>;
+
+// The position of `seq` in `argv`, or -1.
+long find(const Argv& argv, const Argv& seq) {
+  auto it = std::search(argv.begin(), argv.end(), seq.begin(), seq.end());
+  return it == argv.end() ? -1 : std::distance(argv.begin(), it);
+}
+
+TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
+  const Argv argv = sandboxArgv("/usr/bin/bwrap", "/opt/suite/bin/vestro", "/srv/data/anna-x1y2",
+                                {"/usr", "/etc", "/opt/suite"}, {{"TERM", "xterm-256color"}, {"HOME", "/srv/data/anna-x1y2"}});
+  ASSERT_FALSE(argv.empty());
+  EXPECT_EQ(argv.front(), "/usr/bin/bwrap");
+  for (const char* flag : {"--unshare-net", "--unshare-pid", "--die-with-parent", "--clearenv"})
+    EXPECT_NE(find(argv, {flag}), -1) << flag;
+  EXPECT_EQ(find(argv, {"--new-session"}), -1) << "the pty must stay the controlling terminal";
+  for (const char* path : {"/usr", "/etc", "/opt/suite"}) EXPECT_NE(find(argv, {"--ro-bind-try", path, path}), -1) << path;
+  // Writable: the session's folder alone, at its own path, also the working folder.
+  const long bind = find(argv, {"--bind", "/srv/data/anna-x1y2", "/srv/data/anna-x1y2"});
+  EXPECT_NE(bind, -1);
+  EXPECT_EQ(std::count(argv.begin(), argv.end(), "--bind"), 1);
+  EXPECT_EQ(find(argv, {"/srv/data"}), -1) << "DATA itself is never bound";
+  EXPECT_NE(find(argv, {"--chdir", "/srv/data/anna-x1y2"}), -1);
+  EXPECT_NE(find(argv, {"--tmpfs", "/tmp"}), -1);
+  // The read-only paths come before the folder's binding, so that a folder
+  // under a read-only path is still writable.
+  EXPECT_LT(find(argv, {"--ro-bind-try", "/opt/suite"}), bind);
+  // The environment: cleared, then only what was given, after --clearenv.
+  const long clear = find(argv, {"--clearenv"});
+  EXPECT_GT(find(argv, {"--setenv", "TERM", "xterm-256color"}), clear);
+  EXPECT_GT(find(argv, {"--setenv", "HOME", "/srv/data/anna-x1y2"}), clear);
+  EXPECT_EQ(std::count(argv.begin(), argv.end(), "--setenv"), 2);
+  // The program last, after "--", with no arguments.
+  ASSERT_GE(argv.size(), 2u);
+  EXPECT_EQ(argv[argv.size() - 2], "--");
+  EXPECT_EQ(argv.back(), "/opt/suite/bin/vestro");
+}
+
+// ---- a real run --------------------------------------------------------------
+
+std::string bwrapPath() {
+  for (const char* p : {"/usr/bin/bwrap", "/bin/bwrap"})
+    if (::access(p, X_OK) == 0) return p;
+  return "";
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome run(const Argv& argv) {
+  int pipeFd[2];
+  if (::pipe(pipeFd) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFd[1], 1);
+    ::dup2(pipeFd[1], 2);
+    ::close(pipeFd[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(pipeFd[1]);
+  Outcome out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) out.output.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return out;
+}
+
+class SandboxRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bwrap_ = bwrapPath();
+    if (bwrap_.empty()) GTEST_SKIP() << "bubblewrap is not installed (Debian package bubblewrap)";
+    char dir[] = "/tmp/classroom-sandbox-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    data_ = dir;
+    mine_ = data_ + "/anna-aaaa";
+    other_ = data_ + "/ben-bbbb";
+    ASSERT_EQ(::mkdir(mine_.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(other_.c_str(), 0700), 0);
+    std::ofstream(other_ + "/idea") << "ben's idea";
+    // Can bubblewrap make its namespaces here (a container may forbid it)?
+    const Outcome probe = run(sandboxArgv(bwrap_, "/bin/true", mine_, systemPaths(), {}));
+    if (probe.status != 0) GTEST_SKIP() << "bubblewrap cannot make namespaces on this machine: " << probe.output;
+  }
+  void TearDown() override {
+    if (!data_.empty()) std::system(("rm -rf '" + data_ + "'").c_str());
+  }
+  static Argv systemPaths() { return {"/usr", "/bin", "/lib", "/lib64", "/etc"}; }
+
+  std::string bwrap_, data_, mine_, other_;
+};
+
+TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
+  // Each line reports one thing the program could or could not do.
+  const std::string script =
+      "cd \"$PWD\" || exit 9\n"
+      "echo here > note && echo own-folder-writable\n"
+      "echo x > /usr/x 2>/dev/null || echo usr-read-only\n"
+      "echo x > /etc/x 2>/dev/null || echo etc-read-only\n"
+      "echo x > /tmp/x && echo tmp-private\n"
+      "ls \"$OTHER\" >/dev/null 2>&1 || echo other-session-invisible\n"
+      "ls \"$DATA\" 2>/dev/null | grep -qv \"$MINE_NAME\" || echo data-shows-only-mine\n"
+      "(exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null || echo no-tcp\n"
+      "echo \"pid:$$\"\n"
+      "echo \"home:${HOME:-none}\"\n";
+  std::ofstream(mine_ + "/probe.sh") << script;
+  // A server on the loopback outside, which the program must not reach.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const std::string port = std::to_string(ntohs(addr.sin_port));
+  const Outcome reachable = run({"/bin/bash", "-c", "(exec 3<>/dev/tcp/127.0.0.1/" + port + ") && echo reached"});
+  ASSERT_NE(reachable.output.find("reached"), std::string::npos) << "outside, the server answers";
+
+  const Argv argv = sandboxArgv(bwrap_, "/bin/bash", mine_, systemPaths(),
+                                {{"PWD", mine_}, {"OTHER", other_}, {"DATA", data_}, {"MINE_NAME", "anna-aaaa"},
+                                 {"PORT", port}, {"PATH", "/usr/bin:/bin"}});
+  Argv withScript = argv;
+  withScript.push_back(mine_ + "/probe.sh");
+  const Outcome out = run(withScript);
+  ASSERT_EQ(out.status, 0) << out.output;
+  for (const char* line : {"own-folder-writable", "usr-read-only", "etc-read-only", "tmp-private",
+                           "other-session-invisible", "data-shows-only-mine", "no-tcp"})
+    EXPECT_NE(out.output.find(line), std::string::npos) << line << " in:\n" << out.output;
+  EXPECT_NE(out.output.find("pid:2\n"), std::string::npos) << "a PID namespace of its own:\n" << out.output;
+  EXPECT_NE(out.output.find("home:none\n"), std::string::npos) << "only the environment given:\n" << out.output;
+  struct stat st {};
+  EXPECT_EQ(::stat((mine_ + "/note").c_str(), &st), 0) << "the note is in the real folder";
+  ::close(listener);
+}
+
+}  // namespace
+}  // namespace classroom
