@@ -61,10 +61,13 @@ bool accountsSummaryShown(const Rows& r) {
 
 void AviornReader::update(const ScreenCopy& screen) {
   const std::string& outcome = result_.outcome;
-  if (outcome == "fired" || outcome == "completed" || outcome == "quit") return;  // the game is over
+  if (outcome == "fired" || outcome == "completed") return;  // the year's result stands
   const Rows r{screen};
 
   if (routePageShown(r)) {
+    // A game after one that was quit (the menu can start aviorn again) is
+    // read afresh.
+    if (outcome == "quit") result_ = AviornResult{};
     result_.seen = true;
     result_.outcome = "playing";
     result_.date = trimmed(r.text(1, 10, 31));
@@ -78,7 +81,7 @@ void AviornReader::update(const ScreenCopy& screen) {
     return;
   }
   // The endings clear the screen: only a game that was seen can end.
-  if (!result_.seen || !accountsSummaryShown(r)) return;
+  if (!result_.seen || outcome == "quit" || !accountsSummaryShown(r)) return;
   const bool fired = r.at(10, 1, kFired);
   const bool completed = r.at(10, 1, kCompleted);
   const bool quit = [&r] {

@@ -22,7 +22,8 @@ struct AviornResult {
 class AviornReader {
  public:
   // Called after output and at every snapshot; keeps the last values seen,
-  // and the outcome once it is decided.
+  // and the outcome once it is decided ("fired" and "completed" for good;
+  // after "quit" a new game of the same session is read afresh).
   void update(const ScreenCopy& screen);
   const AviornResult& result() const { return result_; }
 
