@@ -21,11 +21,7 @@ constexpr std::string_view kPosition = "The position you achieved at ";
 // match.
 struct Rows {
   const ScreenCopy& screen;
-  std::string text(int row, int first, int last) const {
-    std::string out;
-    for (int col = first; col <= last; ++col) out += screen.cell(row, col).text;
-    return out;
-  }
+  std::string text(int row, int first, int last) const { return screen.text(row, first, last); }
   bool at(int row, int col, std::string_view expected) const {
     return text(row, col, col + static_cast<int>(expected.size()) - 1) == expected;
   }

@@ -186,13 +186,16 @@ ScreenCell ScreenCopy::cell(int row, int col) const {
   return out;
 }
 
-std::string ScreenCopy::rowText(int row) const {
+std::string ScreenCopy::rowText(int row) const { return text(row, 1, kScreenCols); }
+
+std::string ScreenCopy::text(int row, int firstCol, int lastCol) const {
   std::string out;
   if (row < 1 || row > kScreenRows) return out;
-  for (int col = 1; col <= kScreenCols; ++col) {
+  for (int col = std::max(firstCol, 1); col <= std::min(lastCol, kScreenCols); ++col) {
     VTermScreenCell c = impl_->rawCell(row, col);
     if (c.chars[0] == 0xFFFFFFFFu) continue;  // the right half of a wide character
-    out += cellText(c);
+    if (c.chars[0] < 0x80 && c.chars[1] == 0) out += c.chars[0] == 0 ? ' ' : static_cast<char>(c.chars[0]);
+    else out += cellText(c);
   }
   return out;
 }

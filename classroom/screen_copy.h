@@ -34,6 +34,7 @@ class ScreenCopy {
   void feed(std::string_view bytes);
 
   std::string rowText(int row) const;        // 1-based, UTF-8, all 80 columns
+  std::string text(int row, int firstCol, int lastCol) const;  // columns first..last of a row, UTF-8
   ScreenCell cell(int row, int col) const;   // 1-based; outside the screen: a blank cell
   int cursorRow() const;                     // 1-based
   int cursorCol() const;                     // 1-based
