@@ -14,7 +14,6 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
   ${CLASSROOM_MODEL_DIR}/session_files.cpp
   ${CLASSROOM_MODEL_DIR}/snapshot.cpp
-  ${CLASSROOM_MODEL_DIR}/utf8.cpp
 )
 target_include_directories(classroom_model PUBLIC ${PROJECT_SOURCE_DIR})
 # console: only its code page 437 table is used, which needs nothing of

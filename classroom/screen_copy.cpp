@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "classroom/pc_colours.h"
-#include "classroom/utf8.h"
+#include "console/console.h"
 
 namespace classroom {
 
@@ -81,7 +81,7 @@ std::string cellText(const VTermScreenCell& c) {
   // half of a wide character.
   if (c.chars[0] == 0 || c.chars[0] == 0xFFFFFFFFu) return " ";
   std::string out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) appendUtf8(out, c.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) con::appendUtf8(out, c.chars[i]);
   return out;
 }
 

@@ -13,14 +13,11 @@
 namespace classroom {
 namespace {
 
+using test::at;
 using test::PtyRun;
 using test::suiteProgram;
 
-std::string at(int row, int col, const std::string& text) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + text;
-}
-
-const std::string kClear = "\x1b[H\x1b[2J";
+const std::string& kClear = test::kClearScreen;
 const std::string kRule = "-------------------   Cumulative Figures -------------------------------------";
 const std::string kHeading = "Route   Price  Profit ROS ROI  Flt Csales  MShare  Seats %Used Cost    Adv. Canc";
 

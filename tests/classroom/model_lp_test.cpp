@@ -1,15 +1,13 @@
 // The stand-in printer, run as kaldr2 runs lp: the text on its standard
 // input, in the session's folder.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/classroom/pty_run.h"
 #include "tests/classroom/session_folder.h"
 
 namespace classroom {
@@ -19,42 +17,13 @@ using test::SessionFolder;
 
 struct LpRun {
   int status = -1;
-  std::string errors;
+  std::string errors;  // lp writes nothing else
 };
 
 LpRun runLp(const std::string& folder, const std::string& text, std::vector<std::string> args = {}) {
-  int in[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(err) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(err[1], 2);
-    ::close(in[1]);
-    ::close(err[0]);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    args.insert(args.begin(), "lp");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(CLASSROOM_LP, argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(err[1]);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(in[1], text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(in[1]);
-  LpRun out;
-  char buf[1024];
-  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) out.errors.append(buf, static_cast<std::size_t>(n));
-  ::close(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  args.insert(args.begin(), CLASSROOM_LP);
+  const test::ChildRun r = test::runChild(args, folder, text);
+  return {r.status, r.output};
 }
 
 TEST(StandInLp, EachJobANewNumberedPrintoutInTheSessionsFolder) {

@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "tests/classroom/pty_run.h"
 
 namespace classroom {
 namespace {
@@ -67,35 +68,9 @@ std::string bwrapPath() {
   return "";
 }
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using Outcome = test::ChildRun;
 
-Outcome run(const Argv& argv) {
-  int pipeFd[2];
-  if (::pipe(pipeFd) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipeFd[1], 1);
-    ::dup2(pipeFd[1], 2);
-    ::close(pipeFd[0]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(pipeFd[1]);
-  Outcome out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(pipeFd[0], buf, sizeof buf)) > 0;) out.output.append(buf, static_cast<std::size_t>(n));
-  ::close(pipeFd[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return out;
-}
+Outcome run(const Argv& argv) { return test::runChild(argv); }
 
 class SandboxRun : public ::testing::Test {
  protected:

@@ -14,12 +14,9 @@
 namespace classroom {
 namespace {
 
+using test::at;
 using test::PtyRun;
 using test::suiteProgram;
-
-std::string at(int row, int col, const std::string& text) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + text;
-}
 
 // Columns first..last of a row, as UTF-8.
 std::string columns(const ScreenCopy& s, int row, int first, int last) {

@@ -1,6 +1,7 @@
-// One of the suite's programs run in a pseudo-terminal of 80x25, as the
-// classroom runs it (TERM=xterm-256color, LANG=C.UTF-8), with its output fed
-// to a ScreenCopy and kept as it came.
+// Running programs for the tests: one of the suite's programs in a
+// pseudo-terminal of 80x25, as the classroom runs it (TERM=xterm-256color,
+// LANG=C.UTF-8), with its output fed to a ScreenCopy and kept as it came;
+// a command with pipes; and the bytes that paint a screen.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classroom/screen_copy.h"
 
@@ -44,7 +46,21 @@ class PtyRun {
   std::string output_;
 };
 
-// The folder of the suite's programs in this build.
+// The path of one of the suite's programs in this build.
 std::string suiteProgram(const std::string& name);
+
+// The bytes that write `text` at row, col (1-based), as a program would.
+inline std::string at(int row, int col, const std::string& text) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + text;
+}
+inline const std::string kClearScreen = "\x1b[H\x1b[2J";
+
+// A program run to its end with `input` on its standard input, in `cwd`:
+// its exit status and what it wrote on standard output and error.
+struct ChildRun {
+  int status = -1;
+  std::string output;
+};
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& cwd = ".", const std::string& input = "");
 
 }  // namespace classroom::test
