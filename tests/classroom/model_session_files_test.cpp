@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/classroom/pty_run.h"
 #include "tests/classroom/session_folder.h"
 
 namespace classroom {
@@ -185,6 +186,33 @@ TEST(CollectText, EveryConversationOfASession) {
             "Idea log, conversation 1:\ncanteen\nquit\n"
             "Idea log, conversation 2:\nbuses\nquit\n"
             "Idea log, conversation 3:\nlibrary hours\n");
+}
+
+// vestro itself: a word with an accent typed in the browser's terminal
+// reaches the log in code page 437 and the teacher's text as typed; "quit"
+// deletes the log, and the copy keeps it.
+TEST(SessionFiles, WhatVestroLogsReachesTheCollectedTextAfterQuit) {
+  SessionFolder f;
+  test::PtyRun run(test::suiteProgram("vestro"), f.path());
+  ASSERT_TRUE(run.waitForText(8, "please tell me about your problem")) << run.screen().rowText(8);
+  auto logHolds = [&f](std::size_t records) {
+    return [&f, records](const ScreenCopy&) {
+      const con::IdeaLog log = con::readIdeaLog(f / "idea", 100);
+      return log.records.size() >= records && !log.partialLast;
+    };
+  };
+  run.send("no café in the staff room\r");
+  ASSERT_TRUE(run.waitFor(logHolds(1))) << run.screen().rowText(10);
+  EXPECT_EQ(f.read("idea").substr(0, 12), "no caf\x82 in t") << "code page 437 on disk";
+  ASSERT_TRUE(saveIdeaLogCopy(f.path()));
+  run.send("quit\r");
+  ASSERT_TRUE(run.waitFor([&f](const ScreenCopy&) { return !f.exists("idea"); })) << "quit deletes the log";
+  const std::string text = collectText({{"anna", "vestro", f.path()}});
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find("Idea log:\n") + 10) + 1),
+            "==== anna (vestro) ====\n"
+            "Idea log:\n"
+            "no café in the staff room\n")
+      << text;
 }
 
 TEST(StandInPrinterFolder, FindsLpBesideTheServerInTheBuildOrInstalled) {
