@@ -153,7 +153,19 @@ ScreenCopy::ScreenCopy() : impl_(std::make_unique<Impl>()) {
   vterm_output_set_callback(impl_->vt, &Impl::output, impl_.get());
 }
 
-ScreenCopy::~ScreenCopy() { vterm_free(impl_->vt); }
+ScreenCopy::~ScreenCopy() {
+  if (impl_) vterm_free(impl_->vt);
+}
+
+// libvterm's callbacks hold the Impl, which stays where it is.
+ScreenCopy::ScreenCopy(ScreenCopy&&) noexcept = default;
+ScreenCopy& ScreenCopy::operator=(ScreenCopy&& other) noexcept {
+  if (this != &other) {
+    if (impl_) vterm_free(impl_->vt);
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
 
 void ScreenCopy::feed(std::string_view bytes) {
   // libvterm takes a character cut between two writes for two broken ones:

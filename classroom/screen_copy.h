@@ -28,6 +28,8 @@ class ScreenCopy {
   ~ScreenCopy();
   ScreenCopy(const ScreenCopy&) = delete;
   ScreenCopy& operator=(const ScreenCopy&) = delete;
+  ScreenCopy(ScreenCopy&&) noexcept;  // the one moved from may then only be assigned to or destroyed
+  ScreenCopy& operator=(ScreenCopy&&) noexcept;
 
   // The program's output as it came, in chunks of any size: a UTF-8
   // character or an escape sequence may be split between two calls.

@@ -92,7 +92,7 @@ class SandboxRun : public ::testing::Test {
   void TearDown() override {
     if (!data_.empty()) std::system(("rm -rf '" + data_ + "'").c_str());
   }
-  static Argv systemPaths() { return {"/usr", "/bin", "/lib", "/lib64", "/etc"}; }
+  static Argv systemPaths() { return sandboxSystemPaths(); }
 
   std::string bwrap_, data_, mine_, other_;
 };
@@ -103,7 +103,8 @@ TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
       "cd \"$PWD\" || exit 9\n"
       "echo here > note && echo own-folder-writable\n"
       "echo x > /usr/x 2>/dev/null || echo usr-read-only\n"
-      "echo x > /etc/x 2>/dev/null || echo etc-read-only\n"
+      "echo x > /usr/bin/x 2>/dev/null || echo bin-read-only\n"
+      "ls /etc/passwd >/dev/null 2>&1 || echo no-system-accounts\n"
       "echo x > /tmp/x && echo tmp-private\n"
       "ls \"$OTHER\" >/dev/null 2>&1 || echo other-session-invisible\n"
       "ls \"$DATA\" 2>/dev/null | grep -qv \"$MINE_NAME\" || echo data-shows-only-mine\n"
@@ -132,7 +133,7 @@ TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
   withScript.push_back(mine_ + "/probe.sh");
   const Outcome out = run(withScript);
   ASSERT_EQ(out.status, 0) << out.output;
-  for (const char* line : {"own-folder-writable", "usr-read-only", "etc-read-only", "tmp-private",
+  for (const char* line : {"own-folder-writable", "usr-read-only", "bin-read-only", "no-system-accounts", "tmp-private",
                            "other-session-invisible", "data-shows-only-mine", "no-tcp"})
     EXPECT_NE(out.output.find(line), std::string::npos) << line << " in:\n" << out.output;
   EXPECT_NE(out.output.find("pid:2\n"), std::string::npos) << "a PID namespace of its own:\n" << out.output;
@@ -140,6 +141,31 @@ TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
   struct stat st {};
   EXPECT_EQ(::stat((mine_ + "/note").c_str(), &st), 0) << "the note is in the real folder";
   ::close(listener);
+}
+
+// A program of the suite itself in the sandbox, in its pseudo-terminal:
+// vestro draws, logs into its own folder, and hands over to the menu.
+TEST_F(SandboxRun, VestroRunsInItsPseudoTerminalAndLogsIntoItsFolder) {
+  Argv readOnly = sandboxSystemPaths();
+  readOnly.push_back(SUITE_BIN_DIR);
+  const Argv argv = sandboxArgv(bwrap_, test::suiteProgram("vestro"), mine_, readOnly,
+                                {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"HOME", mine_}});
+  test::PtyRun run(argv, mine_);
+  ASSERT_TRUE(run.waitForText(19, "V    E    S    T     R     O")) << run.screen().rowText(1);
+  ASSERT_TRUE(run.waitForText(8, "please tell me about your problem"));
+  run.send("queues at lunch\r");
+  ASSERT_TRUE(run.waitFor([this](const ScreenCopy&) {
+    std::ifstream in(mine_ + "/idea");
+    std::string record;
+    return std::getline(in, record) && record.size() >= 70;
+  })) << run.screen().rowText(10);
+  std::ifstream in(mine_ + "/idea");
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(log.substr(0, 15), "queues at lunch");
+  run.send("quit\r");
+  EXPECT_TRUE(run.waitFor([](const ScreenCopy& s) {
+    return s.rowText(3).find("DECISION MAKING AND CREATIVE PROBLEM SOLVING") != std::string::npos;
+  })) << "the menu, found beside vestro inside the sandbox";
 }
 
 }  // namespace

@@ -18,7 +18,12 @@ using Clock = std::chrono::steady_clock;
 
 std::string suiteProgram(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
 
-PtyRun::PtyRun(const std::string& program, const std::string& cwd) {
+PtyRun::PtyRun(const std::string& program, const std::string& cwd) : PtyRun(std::vector<std::string>{program}, cwd) {}
+
+PtyRun::PtyRun(const std::vector<std::string>& argvIn, const std::string& cwd) {
+  std::vector<char*> argv;
+  for (const auto& a : argvIn) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   winsize ws{};
   ws.ws_row = kScreenRows;
   ws.ws_col = kScreenCols;
@@ -34,8 +39,7 @@ PtyRun::PtyRun(const std::string& program, const std::string& cwd) {
     std::string pathVar = std::string("PATH=") + SUITE_BIN_DIR + ":/usr/bin:/bin";
     char* envp[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("LANG=C.UTF-8"),
                     homeVar.data(), pathVar.data(), nullptr};
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ::execve(program.c_str(), argv, envp);
+    ::execve(argv[0], argv.data(), envp);
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

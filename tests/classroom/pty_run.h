@@ -20,6 +20,8 @@ class PtyRun {
  public:
   // Starts `program` (a path) in the folder `cwd`.
   PtyRun(const std::string& program, const std::string& cwd);
+  // Starts argv[0] (a path) with these arguments; the environment as above.
+  PtyRun(const std::vector<std::string>& argv, const std::string& cwd);
   ~PtyRun();  // ends the program (SIGHUP, then SIGKILL) if it still runs
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
