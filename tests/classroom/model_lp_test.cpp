@@ -85,5 +85,43 @@ TEST(StandInLp, AFailureIsOneLineOnStandardErrorAndStatusOne) {
   EXPECT_NE(r.errors.find("printouts"), std::string::npos) << r.errors;
 }
 
+// kaldr2's printer in the classroom: with the stand-in's folder first on
+// PATH, the kept ideas become the session's printout.
+TEST(StandInLp, Kaldr2sPrintoutLandsInTheSessionsFolder) {
+  SessionFolder f;
+  std::string lpFolder = CLASSROOM_LP;
+  lpFolder.erase(lpFolder.rfind('/'));
+  test::PtyRun run({test::suiteProgram("kaldr2")}, f.path(), lpFolder);
+  const std::string enter = "\r", escape = "\x1b", down = "\x1bOB";
+  auto step = [&run](const char* wanted, const std::string& keys) {
+    ASSERT_TRUE(run.waitForTextAnywhere(wanted)) << "waiting for \"" << wanted << "\"";
+    run.pause();
+    run.send(keys);
+  };
+  // To the review with one attribute per dimension, keep one idea, Review.
+  step("Press any key to start", "x");
+  step("Use arrow keys to select", enter);
+  ASSERT_TRUE(run.waitForTextAnywhere("Enter first dimension"));
+  for (const char* name : {"A", "B", "C", "D"}) {
+    run.pause();
+    run.send(std::string(name) + enter);
+  }
+  step("Y/N", "n");
+  step("Use UP and DOWN keys", escape);
+  run.pause();
+  run.send("red" + enter);
+  for (const char* word : {"big", "new", "kids", "999"}) {
+    step("Press ESCAPE to keep", escape);
+    step("Use UP and DOWN keys", escape);
+    run.pause();
+    run.send(std::string(word) + enter);
+  }
+  step("The dimensions you entered were:", down + down + down + down + enter);
+  step("ideas kept now  1", down + down + enter);
+  step("To review selections select screen or printer", down + enter);
+  ASSERT_TRUE(run.waitForTextAnywhere("Press any key to start")) << "kaldr2 starts afresh after printing";
+  EXPECT_EQ(f.read("printouts/0001.txt"), "red big new kids\n");
+}
+
 }  // namespace
 }  // namespace classroom

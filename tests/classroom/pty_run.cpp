@@ -20,7 +20,7 @@ std::string suiteProgram(const std::string& name) { return std::string(SUITE_BIN
 
 PtyRun::PtyRun(const std::string& program, const std::string& cwd) : PtyRun(std::vector<std::string>{program}, cwd) {}
 
-PtyRun::PtyRun(const std::vector<std::string>& argvIn, const std::string& cwd) {
+PtyRun::PtyRun(const std::vector<std::string>& argvIn, const std::string& cwd, const std::string& pathFirst) {
   std::vector<char*> argv;
   for (const auto& a : argvIn) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -36,7 +36,7 @@ PtyRun::PtyRun(const std::vector<std::string>& argvIn, const std::string& cwd) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     const char* home = std::getenv("HOME");
     std::string homeVar = std::string("HOME=") + (home ? home : "/");
-    std::string pathVar = std::string("PATH=") + SUITE_BIN_DIR + ":/usr/bin:/bin";
+    std::string pathVar = std::string("PATH=") + (pathFirst.empty() ? "" : pathFirst + ":") + SUITE_BIN_DIR + ":/usr/bin:/bin";
     char* envp[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("LANG=C.UTF-8"),
                     homeVar.data(), pathVar.data(), nullptr};
     ::execve(argv[0], argv.data(), envp);
@@ -98,6 +98,20 @@ bool PtyRun::waitFor(const std::function<bool(const ScreenCopy&)>& done, std::ch
 
 bool PtyRun::waitForText(int row, std::string_view text, std::chrono::milliseconds limit) {
   return waitFor([&](const ScreenCopy& s) { return s.rowText(row).find(text) != std::string::npos; }, limit);
+}
+
+bool PtyRun::waitForTextAnywhere(std::string_view text, std::chrono::milliseconds limit) {
+  return waitFor(
+      [&](const ScreenCopy& s) {
+        for (int row = 1; row <= kScreenRows; ++row)
+          if (s.rowText(row).find(text) != std::string::npos) return true;
+        return false;
+      },
+      limit);
+}
+
+void PtyRun::pause(std::chrono::milliseconds length) {
+  waitFor([](const ScreenCopy&) { return false; }, length);
 }
 
 int PtyRun::waitForExit(std::chrono::milliseconds limit) {

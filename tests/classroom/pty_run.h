@@ -20,8 +20,9 @@ class PtyRun {
  public:
   // Starts `program` (a path) in the folder `cwd`.
   PtyRun(const std::string& program, const std::string& cwd);
-  // Starts argv[0] (a path) with these arguments; the environment as above.
-  PtyRun(const std::vector<std::string>& argv, const std::string& cwd);
+  // Starts argv[0] (a path) with these arguments; the environment as above,
+  // with `pathFirst` (a folder) first on PATH when given.
+  PtyRun(const std::vector<std::string>& argv, const std::string& cwd, const std::string& pathFirst = "");
   ~PtyRun();  // ends the program (SIGHUP, then SIGKILL) if it still runs
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
@@ -32,6 +33,10 @@ class PtyRun {
   bool waitFor(const std::function<bool(const ScreenCopy&)>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
   bool waitForText(int row, std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(30));
+  bool waitForTextAnywhere(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Lets the program read what came so far, as a typist's pause would
+  // (ESCAPE followed at once by a letter would be one key).
+  void pause(std::chrono::milliseconds length = std::chrono::milliseconds(150));
   // Waits for the program's end; its exit status, or -1 if it did not end.
   int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
