@@ -14,6 +14,7 @@ namespace classroom {
 struct AviornResult {
   bool seen = false;     // an aviorn game screen has been recognised at least once
   std::string date;      // the date text as shown, trailing blanks cut ("Monday      1 January")
+  int day = 0;           // the day of the year that date is (1 to 365; 0 while there is none), for sorting
   std::string roi;       // ROI to date as shown, blanks cut ("12", "-0")
   std::string profit;    // total profit to date in thousands as shown, blanks cut
   std::string outcome;   // "" before the game, then "playing", "fired", "completed" or "quit"

@@ -61,54 +61,58 @@ TEST(AviornReader, ReadsTheFiguresWhereTheGameWritesThem) {
   const Case cases[] = {
       {"nothing of the game yet: its title, a blank screen",
        {kClear + at(3, 7, "AVIORN") + at(22, 4, "Press any key to start")},
-       {false, "", "", "", ""}},
+       {false, "", 0, "", "", ""}},
       {"another program's screen with the words in other places",
        {kClear + at(2, 3, kRule) + at(16, 1, " ROI to date      10") + at(10, 1, kFired) + accountsSummary("-5", "12")},
-       {false, "", "", "", ""}},
+       {false, "", 0, "", "", ""}},
       {"the route page before the first day: no date yet",
        {kClear + routePage(std::string(22, ' ')) + optionsWindow("  0", "     0")},
-       {true, "", "0", "0", "playing"}},
+       {true, "", 0, "0", "0", "playing"}},
       {"a day passed",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211")},
-       {true, "Tuesday     2 January", "10", "3211", "playing"}},
+       {true, "Tuesday     2 January", 2, "10", "3211", "playing"}},
       {"another page, later figures",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), routePage(day40, 3) + optionsWindow("  4", "-12345")},
-       {true, "Friday      9 February", "4", "-12345", "playing"}},
+       {true, "Friday      9 February", 40, "4", "-12345", "playing"}},
       {"a dialog blanks the options window: the last figures stay",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), at(16, 1, std::string(80, ' ')) +
                                                                         at(17, 1, std::string(80, ' ')) +
                                                                         at(18, 1, " Which price do you wish to change? ")},
-       {true, "Tuesday     2 January", "10", "3211", "playing"}},
+       {true, "Tuesday     2 January", 2, "10", "3211", "playing"}},
       {"the accounts summary (key A) under the route page",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), routePage(day40) + accountsSummary("  3", "  2999")},
-       {true, "Friday      9 February", "3", "2999", "playing"}},
+       {true, "Friday      9 February", 40, "3", "2999", "playing"}},
       {"fired: the message's date and the summary's figures",
        {kClear + routePage(day40) + optionsWindow("  0", "    12"),
         ending(kFired, "Thursday    8 February") + accountsSummary(" -1", "   -21")},
-       {true, "Thursday    8 February", "-1", "-21", "fired"}},
+       {true, "Thursday    8 February", 39, "-1", "-21", "fired"}},
       {"the year completed, with two blanks before \"was\"",
        {kClear + routePage("Sunday    30 December ") + optionsWindow(" 12", " 52000"),
         ending(kCompleted, "Sunday    30 December ") + accountsSummary(" 12", " 52011")},
-       {true, "Sunday    30 December", "12", "52011", "completed"}},
+       {true, "Sunday    30 December", 364, "12", "52011", "completed"}},
       {"fired on the first day: the date is still empty",
        {kClear + routePage(std::string(22, ' ')) + optionsWindow("  0", "     0"),
         ending(kFired, "") + accountsSummary(" -0", "    -3")},
-       {true, "", "-0", "-3", "fired"}},
+       {true, "", 0, "-0", "-3", "fired"}},
       {"quit with Q: the summary alone on a cleared screen",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), kClear + accountsSummary(" 10", "  3211")},
-       {true, "Tuesday     2 January", "10", "3211", "quit"}},
+       {true, "Tuesday     2 January", 2, "10", "3211", "quit"}},
+      {"the last day of the year, and September's full name",
+       {kClear + routePage("Monday    31 December ") + optionsWindow(" 12", " 52011"),
+        routePage("Saturday   1 September") + optionsWindow(" 12", " 52011")},
+       {true, "Saturday   1 September", 244, "12", "52011", "playing"}},
       {"a new game after a quit is read afresh",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), kClear + accountsSummary(" 10", "  3211"),
         kClear + routePage(std::string(22, ' ')) + optionsWindow("  0", "     0")},
-       {true, "", "0", "0", "playing"}},
+       {true, "", 0, "0", "0", "playing"}},
       {"an ending without a game seen before is not believed",
        {ending(kFired, "Thursday    8 February") + accountsSummary(" -1", "   -21")},
-       {false, "", "", "", ""}},
+       {false, "", 0, "", "", ""}},
       {"the outcome, once decided, stays whatever comes after",
        {kClear + routePage(day40) + optionsWindow("  0", "    12"),
         ending(kFired, "Thursday    8 February") + accountsSummary(" -1", "   -21"),
         kClear + routePage(day2) + optionsWindow(" 10", "  3211"), kClear},
-       {true, "Thursday    8 February", "-1", "-21", "fired"}},
+       {true, "Thursday    8 February", 39, "-1", "-21", "fired"}},
   };
   for (const Case& c : cases) {
     ScreenCopy screen;
@@ -120,6 +124,7 @@ TEST(AviornReader, ReadsTheFiguresWhereTheGameWritesThem) {
     const AviornResult& r = reader.result();
     EXPECT_EQ(r.seen, c.expected.seen) << c.what;
     EXPECT_EQ(r.date, c.expected.date) << c.what;
+    EXPECT_EQ(r.day, c.expected.day) << c.what;
     EXPECT_EQ(r.roi, c.expected.roi) << c.what;
     EXPECT_EQ(r.profit, c.expected.profit) << c.what;
     EXPECT_EQ(r.outcome, c.expected.outcome) << c.what;
@@ -170,6 +175,8 @@ TEST(AviornReader, FollowsARealGameToTheFiring) {
     // message, which is the last page's.
     EXPECT_EQ(r.roi.substr(0, 1), "-") << r.roi;
     EXPECT_NE(r.date.find("January"), std::string::npos) << r.date;
+    EXPECT_GE(r.day, 1);
+    EXPECT_LE(r.day, 31);
     EXPECT_NE(run.screen().rowText(11).find(r.date), std::string::npos);
     EXPECT_NE(run.screen().rowText(16).find(r.profit), std::string::npos);
     run.send("z");
