@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "classroom/pc_colours.h"
+#include "classroom/scroll_region.h"
 #include "console/console.h"
 
 namespace classroom {
@@ -19,6 +20,7 @@ struct ScreenCopy::Impl {
   bool cursorVisible = true;
   bool altScreen = false;
   std::string heldBack;    // the first bytes of a UTF-8 character whose rest is still to come
+  ScrollRegion region{kScreenRows};
   bool capturing = false;  // while the copy asks libvterm how it would send a key
   std::string captured;
 
@@ -180,6 +182,7 @@ void ScreenCopy::feed(std::string_view bytes) {
   impl_->heldBack.assign(bytes.substr(bytes.size() - keep));
   bytes.remove_suffix(keep);
   if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  impl_->region.feed(bytes);
 }
 
 ScreenCell ScreenCopy::cell(int row, int col) const {
@@ -244,9 +247,13 @@ std::string ScreenCopy::redrawBytes() const {
       out += cellText(c);
     }
   }
-  out += "\x1b[?7h\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
   // The program goes on from here as if its terminal had never changed: its
+  // scrolling region (set before the cursor, which setting it moves), its
   // keypad modes and the colours it set last stay in force.
+  out += "\x1b[?7h";
+  const ScrollRegion& region = impl_->region;
+  if (!region.whole()) out += "\x1b[" + std::to_string(region.top()) + ";" + std::to_string(region.bottom()) + "r";
+  out += "\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
   if (impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA") out += "\x1b[?1h";
   if (impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp") out += "\x1b=";
   out += sgrOf(penCell(vterm_obtain_state(impl_->vt)));

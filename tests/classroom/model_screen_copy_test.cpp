@@ -166,6 +166,37 @@ TEST(ScreenCopy, RedrawKeepsTheCursorAndTheProgramsModes) {
   EXPECT_EQ(plain.redrawBytes().find("\x1b[?1h"), std::string::npos);
 }
 
+// vestro's conversation area scrolls inside a scrolling region (rows 5 to
+// 10): a redraw made while the region is set hands it on.
+TEST(ScreenCopy, RedrawKeepsTheScrollingRegion) {
+  ScreenCopy s;
+  s.feed(at(4, 1, "banner") + at(11, 1, "ruler") + at(5, 1, "first") + at(10, 1, "last"));
+  // The region's sequence cut in two, as a chunk may end anywhere.
+  s.feed("\x1b[5;");
+  s.feed("10r");
+  ScreenCopy fresh;
+  fresh.feed(s.redrawBytes());
+  const std::string scroll = at(10, 1, "\n") + "new";
+  s.feed(scroll);
+  fresh.feed(scroll);
+  expectSameScreen(s, fresh);
+  EXPECT_EQ(columns(fresh, 9, 1, 4), "last");
+  EXPECT_EQ(columns(fresh, 10, 1, 3), "new");
+  EXPECT_EQ(columns(fresh, 4, 1, 6), "banner") << "rows outside the region stay";
+  EXPECT_EQ(columns(fresh, 11, 1, 5), "ruler");
+  // Set back to the whole screen (as ncurses does after scrolling), also
+  // past sequences that set no region: the whole screen scrolls after a
+  // redraw too.
+  s.feed("\x1b[5;10r\x1b[?1;2r\x1b[3;3r\x1b[r");
+  ScreenCopy again;
+  again.feed(s.redrawBytes());
+  const std::string scrollAll = at(25, 1, "\n");
+  s.feed(scrollAll);
+  again.feed(scrollAll);
+  expectSameScreen(s, again);
+  EXPECT_EQ(columns(again, 3, 1, 6), "banner");
+}
+
 // ---- the suite's own programs, run as the classroom runs them ----------------
 
 class ProgramScreens : public ::testing::Test {
