@@ -232,8 +232,10 @@ bool ScreenCopy::cursorVisible() const { return impl_->cursorVisible; }
 std::string ScreenCopy::redrawBytes() const {
   // Reset the attributes, clear, hide the cursor while painting; no
   // automatic wrap, so the last cell of the last row does not scroll.
-  std::string out = impl_->altScreen ? "\x1b[?1049h" : "";
-  out += "\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
+  // The same bytes serve a terminal that is not fresh (a page that
+  // reconnects): every mode the copy hands on is set either way.
+  std::string out = impl_->altScreen ? "\x1b[?1049h" : "\x1b[?1049l";
+  out += "\x1b[r\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
   for (int row = 1; row <= kScreenRows; ++row) {
     out += "\x1b[" + std::to_string(row) + ";1H";
     VTermScreenCell last{};
@@ -254,8 +256,8 @@ std::string ScreenCopy::redrawBytes() const {
   const ScrollRegion& region = impl_->region;
   if (!region.whole()) out += "\x1b[" + std::to_string(region.top()) + ";" + std::to_string(region.bottom()) + "r";
   out += "\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
-  if (impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA") out += "\x1b[?1h";
-  if (impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp") out += "\x1b=";
+  out += impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA" ? "\x1b[?1h" : "\x1b[?1l";
+  out += impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp" ? "\x1b=" : "\x1b>";
   out += sgrOf(penCell(vterm_obtain_state(impl_->vt)));
   out += impl_->cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
   return out;

@@ -161,9 +161,18 @@ TEST(ScreenCopy, RedrawKeepsTheCursorAndTheProgramsModes) {
   EXPECT_EQ(fresh.cell(21, 55), s.cell(21, 55));
   EXPECT_EQ(fresh.cell(21, 55).fg, 15);
   EXPECT_EQ(fresh.redrawBytes(), s.redrawBytes());
-  ScreenCopy plain;
-  EXPECT_EQ(s.redrawBytes().find("\x1b[?1h") != std::string::npos, true);
-  EXPECT_EQ(plain.redrawBytes().find("\x1b[?1h"), std::string::npos);
+  // A terminal that is not fresh (a page that reconnects) gets the same
+  // screen and modes: here one left in the other modes by another program.
+  ScreenCopy used;
+  used.feed("\x1b[?1049h\x1b[3;7r\x1b[?1l\x1b>" + at(2, 2, "\x1b[5;91mold text"));
+  used.feed(s.redrawBytes());
+  expectSameScreen(s, used);
+  EXPECT_EQ(used.redrawBytes(), s.redrawBytes());
+  ScreenCopy plain, plainUsed;
+  plainUsed.feed("\x1b[?1049h\x1b[?1h\x1b=\x1b[3;7r" + at(2, 2, "old text"));
+  plainUsed.feed(plain.redrawBytes());
+  expectSameScreen(plain, plainUsed);
+  EXPECT_EQ(plainUsed.redrawBytes(), plain.redrawBytes());
 }
 
 // vestro's conversation area scrolls inside a scrolling region (rows 5 to
