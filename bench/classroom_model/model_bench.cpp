@@ -70,31 +70,20 @@ void ReadAviornsFigures(benchmark::State& state) {
 }
 BENCHMARK(ReadAviornsFigures);
 
-void SnapshotHtml(benchmark::State& state) {
+// The teacher's snapshot and a reattach's redraw of the game's screen.
+void ScreenText(benchmark::State& state, std::string (*make)(const ScreenCopy&)) {
   ScreenCopy screen;
   screen.feed(tickingGame());
   std::size_t size = 0;
   for (auto _ : state) {
-    const std::string html = classroom::snapshotHtml(screen);
-    size = html.size();
-    benchmark::DoNotOptimize(html);
+    const std::string text = make(screen);
+    size = text.size();
+    benchmark::DoNotOptimize(text);
   }
   state.counters["bytes"] = static_cast<double>(size);
 }
-BENCHMARK(SnapshotHtml);
-
-void RedrawBytes(benchmark::State& state) {
-  ScreenCopy screen;
-  screen.feed(tickingGame());
-  std::size_t size = 0;
-  for (auto _ : state) {
-    const std::string bytes = screen.redrawBytes();
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(size);
-}
-BENCHMARK(RedrawBytes);
+BENCHMARK_CAPTURE(ScreenText, snapshotHtml, [](const ScreenCopy& s) { return classroom::snapshotHtml(s); });
+BENCHMARK_CAPTURE(ScreenText, redrawBytes, [](const ScreenCopy& s) { return s.redrawBytes(); });
 
 }  // namespace
 
