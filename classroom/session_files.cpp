@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
-#include "console/console.h"
 #include "classroom/plain_file.h"
+#include "console/console.h"
 
 namespace classroom {
 namespace {
