@@ -21,11 +21,7 @@ constexpr std::string_view kPosition = "The position you achieved at ";
 // match.
 struct Rows {
   const ScreenCopy& screen;
-  std::string text(int row, int first, int last) const {
-    std::string out;
-    for (int col = first; col <= last; ++col) out += screen.cell(row, col).text;
-    return out;
-  }
+  std::string text(int row, int first, int last) const { return screen.text(row, first, last); }
   bool at(int row, int col, std::string_view expected) const {
     return text(row, col, col + static_cast<int>(expected.size()) - 1) == expected;
   }
@@ -36,6 +32,28 @@ std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The day of the year of a date text: its month's name and the day number
+// before it (a year of 365 days).
+int dayOfYear(const std::string& date) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  static const int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int before = 0;
+  for (int m = 0; m < 12; before += kLengths[m], ++m) {
+    const auto at = date.find(kMonths[m]);
+    if (at == std::string::npos) continue;
+    const auto numberEnd = date.find_last_not_of(' ', at == 0 ? 0 : at - 1);
+    if (at == 0 || numberEnd == std::string::npos) return 0;
+    const auto numberStart = date.find_last_of(' ', numberEnd);
+    const std::string number = date.substr(numberStart == std::string::npos ? 0 : numberStart + 1,
+                                           numberEnd - (numberStart == std::string::npos ? 0 : numberStart + 1) + 1);
+    if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const int d = std::stoi(number);
+    return d >= 1 && d <= kLengths[m] ? before + d : 0;
+  }
+  return 0;
 }
 
 bool digit(const std::string& s) { return s.size() == 1 && s[0] >= '1' && s[0] <= '6'; }
@@ -61,13 +79,17 @@ bool accountsSummaryShown(const Rows& r) {
 
 void AviornReader::update(const ScreenCopy& screen) {
   const std::string& outcome = result_.outcome;
-  if (outcome == "fired" || outcome == "completed" || outcome == "quit") return;  // the game is over
+  if (outcome == "fired" || outcome == "completed") return;  // the year's result stands
   const Rows r{screen};
 
   if (routePageShown(r)) {
+    // A game after one that was quit (the menu can start aviorn again) is
+    // read afresh.
+    if (outcome == "quit") result_ = AviornResult{};
     result_.seen = true;
     result_.outcome = "playing";
     result_.date = trimmed(r.text(1, 10, 31));
+    result_.day = dayOfYear(result_.date);
     if (optionsWindowShown(r)) {
       result_.roi = trimmed(r.text(16, 65, kScreenCols));
       result_.profit = trimmed(r.text(17, 65, kScreenCols));
@@ -78,7 +100,7 @@ void AviornReader::update(const ScreenCopy& screen) {
     return;
   }
   // The endings clear the screen: only a game that was seen can end.
-  if (!result_.seen || !accountsSummaryShown(r)) return;
+  if (!result_.seen || outcome == "quit" || !accountsSummaryShown(r)) return;
   const bool fired = r.at(10, 1, kFired);
   const bool completed = r.at(10, 1, kCompleted);
   const bool quit = [&r] {
@@ -90,6 +112,7 @@ void AviornReader::update(const ScreenCopy& screen) {
     const std::string after = r.text(11, static_cast<int>(kPosition.size()) + 1, kScreenCols);
     const auto was = after.rfind(" was ");
     result_.date = trimmed(after.substr(0, was == std::string::npos ? after.size() : was));
+    result_.day = dayOfYear(result_.date);
     result_.outcome = fired ? "fired" : "completed";
   } else if (quit) {
     result_.outcome = "quit";

@@ -14,6 +14,7 @@ namespace classroom {
 struct AviornResult {
   bool seen = false;     // an aviorn game screen has been recognised at least once
   std::string date;      // the date text as shown, trailing blanks cut ("Monday      1 January")
+  int day = 0;           // the day of the year that date is (1 to 365; 0 while there is none), for sorting
   std::string roi;       // ROI to date as shown, blanks cut ("12", "-0")
   std::string profit;    // total profit to date in thousands as shown, blanks cut
   std::string outcome;   // "" before the game, then "playing", "fired", "completed" or "quit"
@@ -22,7 +23,8 @@ struct AviornResult {
 class AviornReader {
  public:
   // Called after output and at every snapshot; keeps the last values seen,
-  // and the outcome once it is decided.
+  // and the outcome once it is decided ("fired" and "completed" for good;
+  // after "quit" a new game of the same session is read afresh).
   void update(const ScreenCopy& screen);
   const AviornResult& result() const { return result_; }
 

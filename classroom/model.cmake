@@ -12,9 +12,9 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/plain_file.cpp
   ${CLASSROOM_MODEL_DIR}/sandbox.cpp
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
+  ${CLASSROOM_MODEL_DIR}/scroll_region.cpp
   ${CLASSROOM_MODEL_DIR}/session_files.cpp
   ${CLASSROOM_MODEL_DIR}/snapshot.cpp
-  ${CLASSROOM_MODEL_DIR}/utf8.cpp
 )
 target_include_directories(classroom_model PUBLIC ${PROJECT_SOURCE_DIR})
 # console: only its code page 437 table is used, which needs nothing of
@@ -30,3 +30,14 @@ set_target_properties(classroom_lp PROPERTIES
   OUTPUT_NAME lp
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/libexec/classroom)
 install(TARGETS classroom_lp RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/teaching-suite/classroom)
+
+# The model's costs per session (bench/classroom_model), beside the suite's
+# other benchmarks.
+if(SUITE_BENCH AND NOT SUITE_SANITIZE)
+  find_package(benchmark REQUIRED)
+  add_executable(classroom_model_bench
+    ${PROJECT_SOURCE_DIR}/bench/classroom_model/model_bench.cpp
+    ${PROJECT_SOURCE_DIR}/tests/classroom/pty_run.cpp)
+  target_link_libraries(classroom_model_bench PRIVATE classroom_model benchmark::benchmark util)
+  target_compile_definitions(classroom_model_bench PRIVATE SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endif()

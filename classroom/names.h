@@ -14,7 +14,9 @@ inline constexpr std::size_t kMaxNameLength = 32;
 // "" stays "" (the server refuses an empty name).
 std::string cleanName(std::string_view typed);
 
-// Whether a and b are equal, in a time that depends only on their lengths.
+// Whether a and b are equal, in a time that depends only on the length of
+// `a` (give the typed code as `a`): neither where they differ nor whether
+// the lengths do shows in the time.
 bool sameCode(std::string_view a, std::string_view b);
 
 // `chars` characters of [a-z0-9] from getrandom(); for teacher codes,

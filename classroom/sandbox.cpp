@@ -26,4 +26,8 @@ std::vector<std::string> sandboxArgv(const std::string& bwrap, const std::string
   return argv;
 }
 
+std::vector<std::string> sandboxSystemPaths() {
+  return {"/usr", "/bin", "/lib", "/lib64", "/etc/ld.so.cache", "/etc/localtime", "/etc/terminfo"};
+}
+
 }  // namespace classroom

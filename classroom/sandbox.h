@@ -20,4 +20,11 @@ std::vector<std::string> sandboxArgv(const std::string& bwrap, const std::string
                                      const std::vector<std::string>& readOnly,
                                      const std::vector<std::pair<std::string, std::string>>& env);
 
+// What a program of the suite needs of the system, read-only: the
+// libraries and programs, the linker's cache, the time zone (the programs
+// seed from the time of day) and the terminal descriptions. Paths this
+// machine lacks are left out by bubblewrap. The suite's own folder (and the
+// stand-in lp's) is the caller's to add.
+std::vector<std::string> sandboxSystemPaths();
+
 }  // namespace classroom

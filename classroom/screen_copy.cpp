@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 #include "classroom/pc_colours.h"
-#include "classroom/utf8.h"
+#include "classroom/scroll_region.h"
+#include "console/console.h"
 
 namespace classroom {
 
@@ -18,6 +19,8 @@ struct ScreenCopy::Impl {
   VTermScreen* screen = nullptr;
   bool cursorVisible = true;
   bool altScreen = false;
+  std::string heldBack;    // the first bytes of a UTF-8 character whose rest is still to come
+  ScrollRegion region{kScreenRows};
   bool capturing = false;  // while the copy asks libvterm how it would send a key
   std::string captured;
 
@@ -51,6 +54,19 @@ struct ScreenCopy::Impl {
 
 namespace {
 
+// How many bytes at the end of `bytes` begin a UTF-8 character that is not
+// complete yet (0 to 3).
+std::size_t incompleteUtf8Tail(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 bool inside(int row, int col) { return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols; }
 
 // A colour as the PC text palette numbers it; `fallback` for the terminal's
@@ -67,7 +83,7 @@ std::string cellText(const VTermScreenCell& c) {
   // half of a wide character.
   if (c.chars[0] == 0 || c.chars[0] == 0xFFFFFFFFu) return " ";
   std::string out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) appendUtf8(out, c.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) con::appendUtf8(out, c.chars[i]);
   return out;
 }
 
@@ -139,10 +155,34 @@ ScreenCopy::ScreenCopy() : impl_(std::make_unique<Impl>()) {
   vterm_output_set_callback(impl_->vt, &Impl::output, impl_.get());
 }
 
-ScreenCopy::~ScreenCopy() { vterm_free(impl_->vt); }
+ScreenCopy::~ScreenCopy() {
+  if (impl_) vterm_free(impl_->vt);
+}
+
+// libvterm's callbacks hold the Impl, which stays where it is.
+ScreenCopy::ScreenCopy(ScreenCopy&&) noexcept = default;
+ScreenCopy& ScreenCopy::operator=(ScreenCopy&& other) noexcept {
+  if (this != &other) {
+    if (impl_) vterm_free(impl_->vt);
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
 
 void ScreenCopy::feed(std::string_view bytes) {
+  // libvterm takes a character cut between two writes for two broken ones:
+  // the start of a character at the end of a chunk waits for the next.
+  std::string joined;
+  if (!impl_->heldBack.empty()) {
+    joined = impl_->heldBack + std::string(bytes);
+    impl_->heldBack.clear();
+    bytes = joined;
+  }
+  const std::size_t keep = incompleteUtf8Tail(bytes);
+  impl_->heldBack.assign(bytes.substr(bytes.size() - keep));
+  bytes.remove_suffix(keep);
   if (!bytes.empty()) vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  impl_->region.feed(bytes);
 }
 
 ScreenCell ScreenCopy::cell(int row, int col) const {
@@ -161,13 +201,16 @@ ScreenCell ScreenCopy::cell(int row, int col) const {
   return out;
 }
 
-std::string ScreenCopy::rowText(int row) const {
+std::string ScreenCopy::rowText(int row) const { return text(row, 1, kScreenCols); }
+
+std::string ScreenCopy::text(int row, int firstCol, int lastCol) const {
   std::string out;
   if (row < 1 || row > kScreenRows) return out;
-  for (int col = 1; col <= kScreenCols; ++col) {
+  for (int col = std::max(firstCol, 1); col <= std::min(lastCol, kScreenCols); ++col) {
     VTermScreenCell c = impl_->rawCell(row, col);
     if (c.chars[0] == 0xFFFFFFFFu) continue;  // the right half of a wide character
-    out += cellText(c);
+    if (c.chars[0] < 0x80 && c.chars[1] == 0) out += c.chars[0] == 0 ? ' ' : static_cast<char>(c.chars[0]);
+    else out += cellText(c);
   }
   return out;
 }
@@ -189,8 +232,10 @@ bool ScreenCopy::cursorVisible() const { return impl_->cursorVisible; }
 std::string ScreenCopy::redrawBytes() const {
   // Reset the attributes, clear, hide the cursor while painting; no
   // automatic wrap, so the last cell of the last row does not scroll.
-  std::string out = impl_->altScreen ? "\x1b[?1049h" : "";
-  out += "\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
+  // The same bytes serve a terminal that is not fresh (a page that
+  // reconnects): every mode the copy hands on is set either way.
+  std::string out = impl_->altScreen ? "\x1b[?1049h" : "\x1b[?1049l";
+  out += "\x1b[r\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
   for (int row = 1; row <= kScreenRows; ++row) {
     out += "\x1b[" + std::to_string(row) + ";1H";
     VTermScreenCell last{};
@@ -204,11 +249,15 @@ std::string ScreenCopy::redrawBytes() const {
       out += cellText(c);
     }
   }
-  out += "\x1b[?7h\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
   // The program goes on from here as if its terminal had never changed: its
+  // scrolling region (set before the cursor, which setting it moves), its
   // keypad modes and the colours it set last stay in force.
-  if (impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA") out += "\x1b[?1h";
-  if (impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp") out += "\x1b=";
+  out += "\x1b[?7h";
+  const ScrollRegion& region = impl_->region;
+  if (!region.whole()) out += "\x1b[" + std::to_string(region.top()) + ";" + std::to_string(region.bottom()) + "r";
+  out += "\x1b[" + std::to_string(cursorRow()) + ";" + std::to_string(cursorCol()) + "H";
+  out += impl_->keyBytes(VTERM_KEY_UP) == "\x1bOA" ? "\x1b[?1h" : "\x1b[?1l";
+  out += impl_->keyBytes(VTERM_KEY_KP_0) == "\x1bOp" ? "\x1b=" : "\x1b>";
   out += sgrOf(penCell(vterm_obtain_state(impl_->vt)));
   out += impl_->cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
   return out;

@@ -28,12 +28,15 @@ class ScreenCopy {
   ~ScreenCopy();
   ScreenCopy(const ScreenCopy&) = delete;
   ScreenCopy& operator=(const ScreenCopy&) = delete;
+  ScreenCopy(ScreenCopy&&) noexcept;  // the one moved from may then only be assigned to or destroyed
+  ScreenCopy& operator=(ScreenCopy&&) noexcept;
 
   // The program's output as it came, in chunks of any size: a UTF-8
   // character or an escape sequence may be split between two calls.
   void feed(std::string_view bytes);
 
   std::string rowText(int row) const;        // 1-based, UTF-8, all 80 columns
+  std::string text(int row, int firstCol, int lastCol) const;  // columns first..last of a row, UTF-8
   ScreenCell cell(int row, int col) const;   // 1-based; outside the screen: a blank cell
   int cursorRow() const;                     // 1-based
   int cursorCol() const;                     // 1-based

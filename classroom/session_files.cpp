@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
-#include "console/console.h"
 #include "classroom/plain_file.h"
+#include "console/console.h"
 
 namespace classroom {
 namespace {
@@ -144,9 +143,12 @@ std::string collectText(const std::vector<StudentFolder>& folders) {
 }
 
 std::string standInPrinterFolder(const std::string& exeDir) {
+  // The install's folder as the build was configured: relative to the
+  // prefix, or absolute when the packager gave it so.
+  const std::string installed = CLASSROOM_INSTALL_LIBEXECDIR;
   const std::string candidates[] = {
       exeDir + "/../libexec/classroom",
-      exeDir + "/../" + CLASSROOM_INSTALL_LIBEXECDIR + "/teaching-suite/classroom",
+      (installed.starts_with("/") ? installed : exeDir + "/../" + installed) + "/teaching-suite/classroom",
   };
   for (const auto& folder : candidates) {
     struct stat st {};

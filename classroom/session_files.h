@@ -2,7 +2,11 @@
 // working folder:
 //   idea                 the live idea log (written by vestro; deleted by vestro on "quit")
 //   .idea-saved          the server's copy of the log, refreshed whenever the log changes
+//   .idea-saved-1, -2 .. copies of earlier conversations of the session (vestro begun
+//                        again after "quit"), kept when a new one's log replaces the copy
 //   printouts/NNNN.txt   kaldr2's printouts, written by the stand-in lp (UTF-8 text as lp got it)
+//
+// Every name there is read and written without following a link.
 #pragma once
 
 #include <string>
@@ -18,7 +22,10 @@ inline constexpr std::size_t kMaxIdeaRecords = 10000;
 
 // Copies `folder`/idea to `folder`/.idea-saved (a temporary file, then a
 // rename) when the log holds at least one record; never follows a link.
-// True when a copy was written.
+// When the log is that of a new conversation (its first record is not the
+// copy's), the copy is first kept as the next .idea-saved-N. True when
+// .idea-saved now holds the log (written now, or already the same); false
+// when there is no log with a record to copy, or writing failed.
 bool saveIdeaLogCopy(const std::string& folder);
 
 // Each 70-byte code page 437 record as a UTF-8 line, trailing blanks cut.
@@ -30,9 +37,11 @@ struct StudentFolder {
   std::string folder;
 };
 
-// One UTF-8 text: per student a heading with the name, their idea log (the
-// saved copy, or the live log when it is newer or the only one) and every
-// printout.
+// One UTF-8 text: per student a heading "==== name (program) ====", their
+// idea logs (the copies of earlier conversations, then the saved copy or
+// the live log, whichever is newer, or both when they are two
+// conversations) and every printout; "(no ideas and no printouts)" for a
+// session without either.
 std::string collectText(const std::vector<StudentFolder>& folders);
 
 // The printouts of a session: (file name, UTF-8 text), in order of number.
