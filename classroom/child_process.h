@@ -10,10 +10,10 @@
 namespace classroom {
 
 struct ChildSpec {
-  std::string path;                                        // absolute path of what is executed
-  std::vector<std::string> argv;                           // argv[0] first
-  std::vector<std::pair<std::string, std::string>> env;    // the whole environment
-  std::string folder;                                      // the working folder
+  std::string path;                                      // absolute path of what is executed
+  std::vector<std::string> argv;                         // argv[0] first
+  std::vector<std::pair<std::string, std::string>> env;  // the whole environment
+  std::string folder;                                    // the working folder
 };
 
 struct Child {

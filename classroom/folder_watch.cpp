@@ -43,7 +43,8 @@ void FolderWatch::readMore() {
       inotify_event ev;
       std::memcpy(&ev, buffer_ + at, sizeof ev);
       std::string name;
-      if (ev.len > 0) name = std::string(buffer_ + at + sizeof(inotify_event), strnlen(buffer_ + at + sizeof(inotify_event), ev.len));
+      if (ev.len > 0)
+        name = std::string(buffer_ + at + sizeof(inotify_event), strnlen(buffer_ + at + sizeof(inotify_event), ev.len));
       at += sizeof(inotify_event) + ev.len;
       auto it = handlers_.find(ev.wd);
       if (it != handlers_.end() && !name.empty()) {

@@ -66,9 +66,7 @@ bool hasCookie(const Request& req, const char* name, const std::string& expected
 
 // A request that changes something, or opens a WebSocket, must come from a
 // page of this server: its Origin names the Host it was sent to.
-bool sameOrigin(const Request& req) {
-  return originMatchesHost(req[http::field::origin], req[http::field::host]);
-}
+bool sameOrigin(const Request& req) { return originMatchesHost(req[http::field::origin], req[http::field::host]); }
 
 std::string path(const Request& req) {
   std::string target(req.target());
@@ -114,8 +112,7 @@ Response startProgram(Server& server, const Request& req) {
                       "{\"session\":" + jsonString(r.session->id() + "." + r.session->secret()) +
                           ",\"name\":" + jsonString(r.session->student()) + "}");
   if (codeCookie) res.insert(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
-  res.insert(http::field::set_cookie,
-             cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
+  res.insert(http::field::set_cookie, cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
   return res;
 }
 
@@ -150,7 +147,8 @@ Response studentPrintouts(Server& server, const Request& req) {
 
 Response teacherLogin(Server& server, const Request& req) {
   auto form = parseForm(req.body());
-  if (!server.teacherCodeRight(form["code"])) return error(req, http::status::forbidden, "That is not the teacher code.");
+  if (!server.teacherCodeRight(form["code"]))
+    return error(req, http::status::forbidden, "That is not the teacher code.");
   Response res = json(req, http::status::ok, "{}");
   res.set(http::field::set_cookie, cookieHeader(req, kTeacherCookie, server.teacherCookie()));
   return res;
@@ -169,8 +167,8 @@ Response teacherClass(Server& server, const Request& req) {
     if (!a.seen) continue;
     if (!table.empty()) table += ',';
     table += "{\"student\":" + jsonString(s->student()) + ",\"started\":" + jsonString(s->startedText()) +
-             ",\"date\":" + jsonString(a.date) + ",\"roi\":" + jsonString(a.roi) + ",\"profit\":" +
-             jsonString(a.profit) + ",\"outcome\":" + jsonString(a.outcome) +
+             ",\"date\":" + jsonString(a.date) + ",\"day\":" + std::to_string(a.day) + ",\"roi\":" + jsonString(a.roi) +
+             ",\"profit\":" + jsonString(a.profit) + ",\"outcome\":" + jsonString(a.outcome) +
              ",\"running\":" + (s->finished() ? "false" : "true") + "}";
   }
   return json(req, http::status::ok, "{\"sessions\":[" + grid + "],\"aviorn\":[" + table + "]}");
@@ -232,15 +230,16 @@ void HttpConnection::handle(Request req) {
       return send(error(req, http::status::not_found, "No such address."));
     }
     if (p == "/api/class") {
-      return send(json(req, http::status::ok,
-                       std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") + ",\"programs\":[" +
-                           [&] {
-                             std::string list;
-                             for (const auto& [name, path] : server_.settings().programs)
-                               list += (list.empty() ? "" : ",") + jsonString(name);
-                             return list;
-                           }() +
-                           "]}"));
+      return send(json(
+          req, http::status::ok,
+          std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") + ",\"programs\":[" +
+              [&] {
+                std::string list;
+                for (const auto& [name, path] : server_.settings().programs)
+                  list += (list.empty() ? "" : ",") + jsonString(name);
+                return list;
+              }() +
+              "]}"));
     }
     return send(staticFile(server_, req));
   }

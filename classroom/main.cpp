@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   settings.printerFolder = standInPrinterFolder(settings.suiteFolder);
-  if (settings.printerFolder.empty()) std::fprintf(stderr, "classroom: the stand-in printer is missing: kaldr2 cannot print\n");
+  if (settings.printerFolder.empty())
+    std::fprintf(stderr, "classroom: the stand-in printer is missing: kaldr2 cannot print\n");
   if (o.sandbox) {
     settings.bwrap = "/usr/bin/bwrap";
     if (!isProgram(settings.bwrap)) {

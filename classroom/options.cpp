@@ -31,8 +31,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.sandbox = true;
       continue;
     }
-    bool takesValue = a == "--host" || a == "--port" || a == "--data" || a == "--code" ||
-                      a == "--teacher-code" || a == "--max-sessions";
+    bool takesValue = a == "--host" || a == "--port" || a == "--data" || a == "--code" || a == "--teacher-code" ||
+                      a == "--max-sessions";
     if (!takesValue) return {std::nullopt, "unknown option " + a + "\n" + kUsage};
     if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value\n" + kUsage};
     const std::string& v = args[++i];

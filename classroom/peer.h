@@ -29,7 +29,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
 
   void sendBytes(std::string_view bytes);
   void sendText(std::string text);
-  void closeNormally();                 // after what is queued
+  void closeNormally();  // after what is queued
   std::size_t backlog() const { return backlog_; }
 
  private:

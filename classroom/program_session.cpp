@@ -231,8 +231,10 @@ void ProgramSession::everySecond(Clock::time_point now) {
     readerBehind_ = false;
   }
   if (ending_) return;
-  if (detached_ && now - detachedAt_ > kKeptWhenLost) end();
-  else if (now - lastInput_ > kIdleEnd) end();
+  if (detached_ && now - detachedAt_ > kKeptWhenLost)
+    end();
+  else if (now - lastInput_ > kIdleEnd)
+    end();
 }
 
 std::string ProgramSession::snapshot() {

@@ -4,10 +4,10 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -61,12 +61,12 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   void unwatch(const Peer& peer);
   void resumeOutput();
 
-  void end();                 // SIGHUP to the process group, SIGKILL at most 5 s later
-  void reaped();              // the server took the exit status
+  void end();     // SIGHUP to the process group, SIGKILL at most 5 s later
+  void reaped();  // the server took the exit status
   void everySecond(Clock::time_point now);
 
-  std::string snapshot();     // the small picture of the screen, at most 2 s old
-  AviornResult aviorn();      // the airline game's figures, when it has been seen
+  std::string snapshot();  // the small picture of the screen, at most 2 s old
+  AviornResult aviorn();   // the airline game's figures, when it has been seen
   int printoutCount() const { return printouts_; }
   void printoutsChanged();
   void ideaLogChanged();

@@ -141,10 +141,9 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
   if (settings_.options.sandbox) {
-    // The system's programs and libraries, the terminal descriptions and the
-    // time zone; nothing of the data folder but the session's own.
-    std::vector<std::string> readOnly{"/usr", "/bin", "/lib", "/lib64", "/etc/terminfo", "/etc/localtime",
-                                      settings_.suiteFolder};
+    // Nothing of the data folder but the session's own.
+    std::vector<std::string> readOnly = sandboxSystemPaths();
+    readOnly.push_back(settings_.suiteFolder);
     if (!settings_.printerFolder.empty()) readOnly.push_back(settings_.printerFolder);
     spec.argv = sandboxArgv(settings_.bwrap, it->second, folder, readOnly, spec.env);
     spec.path = settings_.bwrap;

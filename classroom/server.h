@@ -23,10 +23,10 @@ class ProgramSession;
 struct ServerSettings {
   Options options;
   std::string dataFolder;
-  std::string suiteFolder;                       // where the five programs are
-  std::map<std::string, std::string> programs;   // name -> absolute path, only those present
-  std::string printerFolder;                     // the stand-in lp's folder, "" if missing
-  std::string bwrap;                             // for --sandbox
+  std::string suiteFolder;                      // where the five programs are
+  std::map<std::string, std::string> programs;  // name -> absolute path, only those present
+  std::string printerFolder;                    // the stand-in lp's folder, "" if missing
+  std::string bwrap;                            // for --sandbox
   std::string teacherCode;
 };
 

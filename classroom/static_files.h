@@ -9,11 +9,11 @@
 namespace classroom {
 
 struct StaticFile {
-  std::string type;     // Content-Type
+  std::string type;  // Content-Type
   std::string body;
   std::string gzipped;  // "" when not worth it
   std::string etag;
-  bool page = false;    // HTML: revalidated every time; the rest is cached
+  bool page = false;  // HTML: revalidated every time; the rest is cached
 };
 
 class StaticFiles {

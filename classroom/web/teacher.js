@@ -46,13 +46,14 @@
       return tr;
     }));
     for (const th of document.querySelectorAll('#aviorn th')) {
-      th.setAttribute('aria-sort', th.dataset.key === sortKey ? (sortUp ? 'ascending' : 'descending') : 'none');
+      th.setAttribute('aria-sort', (th.dataset.sort || th.dataset.key) === sortKey ? (sortUp ? 'ascending' : 'descending') : 'none');
     }
   }
 
   for (const th of document.querySelectorAll('#aviorn th')) {
     th.addEventListener('click', () => {
-      if (sortKey === th.dataset.key) sortUp = !sortUp; else { sortKey = th.dataset.key; sortUp = true; }
+      const key = th.dataset.sort || th.dataset.key;  // the date sorts by its day of the year
+      if (sortKey === key) sortUp = !sortUp; else { sortKey = key; sortUp = true; }
       numeric = th.hasAttribute('data-number');
       drawTable();
     });

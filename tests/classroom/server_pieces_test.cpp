@@ -23,8 +23,8 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_FALSE(d.options->sandbox);
   EXPECT_TRUE(d.options->classCode.empty());
 
-  auto all = parseOptions({"--host", "0.0.0.0", "--port", "0", "--data", "/srv/c", "--code", "abcdef",
-                           "--teacher-code", "teach123", "--max-sessions", "2", "--sandbox"});
+  auto all = parseOptions({"--host", "0.0.0.0", "--port", "0", "--data", "/srv/c", "--code", "abcdef", "--teacher-code",
+                           "teach123", "--max-sessions", "2", "--sandbox"});
   ASSERT_TRUE(all.options) << all.error;
   EXPECT_EQ(all.options->host, "0.0.0.0");
   EXPECT_EQ(all.options->port, 0);
@@ -37,8 +37,15 @@ TEST(Options, DefaultsAndEveryOption) {
 
 TEST(Options, Refused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--port"},          {"--port", "65536"}, {"--port", "-1"},          {"--port", "80x"},
-      {"--max-sessions", "0"}, {"--teacher-code", "short"}, {"--data", ""}, {"--shell"}, {"aviorn"},
+      {"--port"},
+      {"--port", "65536"},
+      {"--port", "-1"},
+      {"--port", "80x"},
+      {"--max-sessions", "0"},
+      {"--teacher-code", "short"},
+      {"--data", ""},
+      {"--shell"},
+      {"aviorn"},
   };
   for (const auto& args : bad) {
     auto r = parseOptions(args);
