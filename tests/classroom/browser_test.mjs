@@ -2,10 +2,11 @@
 //   node browser_test.mjs BIN_DIR
 // the student page; aviorn started, its title read back from the page's
 // terminal, keys changing the screen and days passing without a key;
-// vestro's blinking cells animated; two students' idea logs kept apart; the
-// teacher's grid, live view, table and Collect holding what the students
-// did (an accented word intact); the guide; a program's own end bringing
-// the buttons back; closing a tab ending its program.
+// vestro's blinking cells animated, and its hand-over to review in the same
+// terminal; two students' idea logs kept apart; kaldr2's printout offered as
+// a download; the teacher's grid, live view, table and Collect holding what
+// the students did (an accented word intact); the guide; a program's own
+// end bringing the buttons back; closing a tab ending its program.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -95,6 +96,11 @@ try {
   await typeKeys(cai, 'our bus is always late');
   await cai.keyboard.press('Enter');
   await waitForScreen(cai, 'tell me the new definition.');
+  // vestro hands over to review in the same terminal.
+  await typeKeys(cai, 'review');
+  await cai.keyboard.press('Enter');
+  await waitForScreen(cai, 'The last conversation');
+  check(await cai.$eval('#start', (e) => e.hidden), 'the hand-over left the terminal');
 
   // kaldr2 for Dee: an analysis with one kept idea, printed; the page offers
   // the printout as a text download.
