@@ -185,7 +185,11 @@ Response teacherCollect(Server& server, const Request& req) {
 }  // namespace
 
 HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket)
-    : server_(server), stream_(std::move(socket)) {}
+    : server_(server), stream_(std::move(socket)) {
+  server_.connectionOpened();
+}
+
+HttpConnection::~HttpConnection() { server_.connectionClosed(); }
 
 void HttpConnection::start() { readRequest(); }
 

@@ -19,6 +19,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   static constexpr std::size_t kMaxBody = 16 * 1024;
   HttpConnection(Server& server, boost::asio::ip::tcp::socket socket);
+  ~HttpConnection();
   void start();
 
   using Request = boost::beast::http::request<boost::beast::http::string_body>;

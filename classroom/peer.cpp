@@ -15,7 +15,15 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
 Peer::Peer(Server& server, beast::tcp_stream stream, bool teacher, std::string cookieToken)
-    : server_(server), ws_(std::move(stream)), teacher_(teacher), cookieToken_(std::move(cookieToken)) {}
+    : server_(server),
+      ws_(std::move(stream)),
+      teacher_(teacher),
+      cookieToken_(std::move(cookieToken)),
+      firstTimer_(server.io()) {
+  server_.connectionOpened();
+}
+
+Peer::~Peer() { server_.connectionClosed(); }
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -33,6 +41,13 @@ void Peer::start(beast::http::request<beast::http::string_body> request) {
   ws_.async_accept(*req, [self, req](beast::error_code ec) {
     if (ec) return;
     self->open_ = true;
+    self->firstTimer_.expires_after(std::chrono::seconds(15));
+    self->firstTimer_.async_wait([weak = std::weak_ptr<Peer>(self)](beast::error_code e) {
+      auto p = weak.lock();
+      if (e || !p || p->session_) return;
+      beast::error_code ignored;
+      beast::get_lowest_layer(p->ws_).socket().close(ignored);
+    });
     self->readFirst();
   });
 }
@@ -41,6 +56,7 @@ void Peer::readFirst() {
   auto self = shared_from_this();
   ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
     if (ec) return self->ended(ec);
+    self->firstTimer_.cancel();
     std::string msg = beast::buffers_to_string(self->in_.data());
     self->in_.consume(self->in_.size());
     std::shared_ptr<ProgramSession> s;

@@ -3,6 +3,7 @@
 // "watch ID"); after that binary frames carry the terminal's bytes.
 #pragma once
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
@@ -25,6 +26,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
   // `cookieToken`: the session the browser's cookie names, for an "attach"
   // without a token (a tab reopened after a lost connection).
   Peer(Server& server, boost::beast::tcp_stream stream, bool teacher, std::string cookieToken);
+  ~Peer();
   void start(boost::beast::http::request<boost::beast::http::string_body> request);
 
   void sendBytes(std::string_view bytes);
@@ -52,6 +54,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
   bool closing_ = false;
   std::shared_ptr<ProgramSession> session_;
   boost::beast::flat_buffer in_;
+  boost::asio::steady_timer firstTimer_;  // a socket that names nothing is closed
   std::deque<Out> out_;
   std::string inFlight_;
   bool writing_ = false;

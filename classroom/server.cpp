@@ -60,7 +60,7 @@ bool Server::listen(std::string& error) {
 void Server::accept() {
   acceptor_.async_accept([this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
     if (stopping_) return;
-    if (!ec) std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+    if (!ec && connections_ < maxConnections()) std::make_shared<HttpConnection>(*this, std::move(socket))->start();
     accept();
   });
 }

@@ -2,6 +2,7 @@
 // one program of the suite per student session and relays its screen.
 #pragma once
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -64,6 +65,12 @@ class Server {
 
   void sessionFinished(ProgramSession& s);
 
+  // Open HTTP connections and WebSockets, counted by their objects; beyond
+  // a cap new connections are closed at once.
+  void connectionOpened() { ++connections_; }
+  void connectionClosed() { --connections_; }
+  int maxConnections() const { return std::max(256, 4 * settings_.options.maxSessions); }
+
  private:
   void accept();
   void everySecond();
@@ -87,6 +94,7 @@ class Server {
   std::vector<std::shared_ptr<ProgramSession>> all_;
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   bool stopping_ = false;
+  int connections_ = 0;
 };
 
 }  // namespace classroom

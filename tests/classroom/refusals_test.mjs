@@ -57,6 +57,9 @@ for (const [what, send, status, text] of cases) {
   }
 }
 
+// A WebSocket that never says what it is for is closed by the server.
+const silent = socket(room.base, {});
+
 // WebSockets: a foreign Origin, a watch without the teacher's cookie, an
 // attach with a made-up token.
 const foreign = socket(room.base, { origin: 'http://evil.example', first: 'attach x.y' });
@@ -87,6 +90,8 @@ const view = socket(room.base, { first: 'watch ' + id, cookie: teacherCookie });
 await waitFor('the teacher watching', () => view.bytes.length > 0);
 view.ws.close();
 
+await waitFor('the silent socket closed', () => silent.closed, 30000);
+
 // One session over the limit of 2.
 const full = await post(room.base, '/api/start', { name: 'Dan', program: 'menu' }, { Cookie: okCookie });
 if (full.status !== 503 || !/full/.test(full.body.error)) { console.error('FAIL: over the limit: ' + JSON.stringify(full)); failed++; }
@@ -96,4 +101,4 @@ await room.stop();
 const left = await room.exited;
 check(left.code === 0, 'the classroom did not end cleanly: ' + JSON.stringify(left));
 if (failed) { console.error(`${failed} refusal(s) failed`); process.exit(1); }
-console.log(`${cases.length + 8} refusals held`);
+console.log(`${cases.length + 9} refusals held`);
