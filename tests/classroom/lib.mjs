@@ -39,9 +39,9 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 // A classroom of the build: { base, teacher, data, proc, stop() }.
 // With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
 // as under nohup.
-export async function startClassroom(args = [], { ignoreHangUp = false } = {}) {
+export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin } = {}) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
-  const argv = [path.join(bin, 'classroom'), '--port', '0', '--data', data, ...args];
+  const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
   const proc = ignoreHangUp
     ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })
     : spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'pipe', 'inherit'] });

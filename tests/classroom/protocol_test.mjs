@@ -4,10 +4,13 @@
 // character split between two frames; a connection lost without the
 // closing handshake kept and reattached (by the browser's cookie, and by
 // the tab's token), the screen redrawn from the server's copy; a message over the cap; the idea log kept after "quit";
-// the closing handshake ending the program, nothing left running.
+// the closing handshake ending the program, nothing left running; and a
+// program that ignores the hang-up killed with its process group.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
-import { check, children, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
+import { bin, check, children, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
 
 const room = await startClassroom(['--teacher-code', 'teacher-code'], { ignoreHangUp: true });
 const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
@@ -68,10 +71,44 @@ try {
   // The closing handshake: the program ends at once, though the classroom ignores hang-ups.
   a.ws.close(1000);
   await waitFor('the program to end', () => children(room.proc.pid).length === 0, 8000);
-  console.log('protocol test passed');
 } catch (e) {
   if (!process.exitCode) { console.error(e); process.exitCode = 1; }
 } finally {
   room.proc.kill('SIGTERM');
   await room.exited;
+}
+
+// A program that ignores the hang-up (and leaves a child of its own) is
+// killed, with everything in its process group, at most 5 s later: a copy
+// of the classroom whose "aviorn" is such a script.
+if (!process.exitCode) {
+  const suite = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-suite-'));
+  fs.mkdirSync(path.join(suite, 'bin'));
+  fs.copyFileSync(path.join(bin, 'classroom'), path.join(suite, 'bin', 'classroom'));
+  fs.chmodSync(path.join(suite, 'bin', 'classroom'), 0o755);
+  fs.cpSync(path.join(bin, '..', 'share'), path.join(suite, 'share'), { recursive: true });
+  fs.writeFileSync(path.join(suite, 'bin', 'aviorn'),
+                   "#!/bin/sh\ntrap '' HUP\necho stubborn program\nsleep 1000 &\nwhile :; do sleep 1; done\n", { mode: 0o755 });
+  const stubborn = await startClassroom([], { bin: path.join(suite, 'bin') });
+  try {
+    const r = await post(stubborn.base, '/api/start', { name: 'Max', program: 'aviorn' });
+    const s = socket(stubborn.base, { first: 'attach ' + r.body.session });
+    await waitFor('the stubborn program', () => has(s, 'stubborn program'));
+    const group = children(stubborn.proc.pid)[0].split(' ')[0];
+    const inGroup = () => execFileSync('ps', ['-e', '-o', 'pgid='], { encoding: 'utf8' }).split('\n').filter((g) => g.trim() === group).length;
+    check(inGroup() >= 2, 'the program and its child');
+    const closedAt = Date.now();
+    s.ws.close(1000);
+    await new Promise((res) => setTimeout(res, 2000));
+    check(inGroup() >= 1, 'the stubborn program ended before the kill (the test shows nothing)');
+    await waitFor('the process group killed', () => inGroup() === 0 && children(stubborn.proc.pid).length === 0, 10000);
+    check(Date.now() - closedAt < 8000, 'the kill came late: ' + (Date.now() - closedAt) + ' ms');
+    console.log('protocol test passed');
+  } catch (e) {
+    if (!process.exitCode) { console.error(e); process.exitCode = 1; }
+  } finally {
+    stubborn.proc.kill('SIGTERM');
+    await stubborn.exited;
+    fs.rmSync(suite, { recursive: true, force: true });
+  }
 }
