@@ -20,7 +20,12 @@
   let early = [];
 
   fetch('/api/class').then((r) => r.json()).then((c) => {
-    if (c.code) { codeRow.hidden = false; codeInput.disabled = false; codeInput.required = true; }
+    if (c.code) {
+      codeRow.hidden = false;
+      codeRow.dataset.needed = 'yes';
+      codeInput.disabled = false;
+      codeInput.required = true;
+    }
   }).catch(() => {});
 
   async function showTerminal() {
@@ -121,7 +126,15 @@
       return;
     }
     const answer = await r.json().catch(() => ({ error: 'The classroom gave no answer.' }));
-    if (!r.ok) { message.textContent = answer.error; return; }
+    if (!r.ok) {
+      message.textContent = answer.error;
+      // A class code asked for again (the classroom was restarted, say).
+      if (r.status === 403 && codeInput.disabled && codeRow.dataset.needed) {
+        codeRow.hidden = false;
+        codeInput.disabled = false;
+      }
+      return;
+    }
     message.textContent = '';
     codeRow.hidden = true;  // the cookie now stands for the code
     codeInput.disabled = true;
