@@ -161,7 +161,7 @@ Response teacherClass(Server& server, const Request& req) {
     if (!s->finished()) {
       if (!grid.empty()) grid += ',';
       grid += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
-              ",\"program\":" + jsonString(s->program()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
+              ",\"program\":" + jsonString(s->runningProgram()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
     }
     AviornResult a = s->aviorn();
     if (!a.seen) continue;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <boost/asio/write.hpp>
+#include <climits>
 #include <ctime>
 
 #include "classroom/peer.h"
@@ -114,6 +115,17 @@ void ProgramSession::readOutput() {
       self->readOutput();
     });
   });
+}
+
+std::string ProgramSession::runningProgram() const {
+  if (finished_ || pid_ <= 0) return program_;
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink(("/proc/" + std::to_string(pid_) + "/exe").c_str(), buf, sizeof buf - 1);
+  if (n <= 0) return program_;
+  std::string path(buf, static_cast<std::size_t>(n));
+  for (const auto& [known, where] : server_.settings().programs)
+    if (where == path) return known;
+  return program_;  // bubblewrap's own process under --sandbox, or a program being replaced
 }
 
 void ProgramSession::resumeOutput() {

@@ -43,6 +43,9 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   const std::string& secret() const { return secret_; }
   const std::string& student() const { return student_; }
   const std::string& program() const { return program_; }
+  // The program running now: after a hand-over (vestro to review) the one
+  // handed to, as long as it is one of the suite's.
+  std::string runningProgram() const;
   const std::string& folder() const { return folder_; }
   std::string startedText() const { return started_; }  // local date and time of the start
   pid_t pid() const { return pid_; }
