@@ -244,6 +244,7 @@ char32_t cp437ToUnicode(std::uint8_t c);
 int unicodeToCp437(char32_t u);               // -1 when it has no code
 std::string toUtf8(std::string_view cp437);
 std::string fromUtf8(std::string_view utf8);  // characters without a code become '?'
+void appendUtf8(std::string& out, char32_t u);  // one character, encoded
 
 // ---- backends -----------------------------------------------------------------
 // A key from the backend: 0-255 a character (code page 437), kExtended | scan

@@ -38,6 +38,8 @@ constexpr std::array<char32_t, 256> kTable = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {
     out += static_cast<char>(u);
@@ -55,8 +57,6 @@ void appendUtf8(std::string& out, char32_t u) {
     out += static_cast<char>(0x80 | (u & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t c) { return kTable[c]; }
 

@@ -21,6 +21,14 @@ packages=(
   tmux
   dpkg-dev    # dpkg-shlibdeps: the package's run-time dependencies
   file        # the package build finds the executables with it
+  # the classroom
+  libvterm-dev       # the server's copy of each screen
+  libboost-dev       # Beast and asio
+  nodejs             # the build lays out the web files, the tests drive chromium
+  npm:npm            # npm ci fetches the pinned web packages
+  fonts-dejavu-core  # the terminal's font in the page
+  chromium           # the browser tests
+  bubblewrap         # --sandbox
 )
 [ $# -eq 0 ] || packages=("$@")
 

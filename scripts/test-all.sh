@@ -2,7 +2,8 @@
 # Installs what the build and the tests need (when anything is missing),
 # builds the suite twice, as released and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: unit and screen tests in
-# both builds, the end-to-end tests in tmux on the released build.
+# both builds, the end-to-end tests in tmux and the classroom's browser tests
+# in headless chromium on the released build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)

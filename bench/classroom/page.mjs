@@ -1,0 +1,114 @@
+// The student page in headless chromium, on the loopback:
+//   node bench/classroom/page.mjs BIN_DIR [TRIALS]          (default 10)
+// - load to first screen: from the start of the page's navigation to the
+//   program's screen drawn in its terminal (the page takes up a running
+//   session, as on a reopened tab), with an empty cache and with a warm one;
+// - click to first screen: from the program's button to its title drawn;
+// - key to screen: from a key's keydown in the page to its echo in
+//   vestro's entry line.
+// Medians and the largest, in milliseconds.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+
+const bin = path.resolve(process.argv[2] || 'build/bin');
+const trials = Number(process.argv[3] || 10);
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const puppeteer = createRequire(path.join(modules, 'noop.js'))('puppeteer-core');
+
+const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-bench-'));
+const server = spawn(path.join(bin, 'classroom'), ['--port', '0', '--data', data], { stdio: ['ignore', 'pipe', 'inherit'] });
+const base = await new Promise((resolve) => {
+  let out = '';
+  server.stdout.on('data', (d) => { out += d; const m = out.match(/^listening on (\S+)/m); if (m) resolve(m[1]); });
+});
+const host = new URL(base).host;
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-chromium-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
+if (process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+                                         defaultViewport: { width: 1280, height: 860 } });
+
+async function startSession(program) {
+  const r = await fetch(base + 'api/start', { method: 'POST', body: new URLSearchParams({ name: 'bench', program }),
+                                              headers: { Origin: `http://${host}` } });
+  return (await r.json()).session;
+}
+const drawn = (text) => `Array.from(document.querySelectorAll('#screen .xterm-rows > div'), (r) => r.textContent).join('\\n').includes(${JSON.stringify(text)})`;
+
+async function loadToScreen(context) {
+  const token = await startSession('aviorn');
+  await new Promise((r) => setTimeout(r, 300));  // its title is on the server's copy
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument((t, text) => {
+    sessionStorage.setItem('classroom-session', t);
+    // The moment the screen is first in the page's terminal, seen by the page itself.
+    new MutationObserver((_, observer) => {
+      const rows = document.querySelectorAll('#screen .xterm-rows > div');
+      if (!window.firstScreen && Array.from(rows, (r) => r.textContent).join('\n').includes(text)) {
+        window.firstScreen = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  }, token, 'Press any key to start');
+  await page.goto(base, { waitUntil: 'domcontentloaded' });
+  const t = await (await page.waitForFunction('window.firstScreen', { timeout: 20000 })).jsonValue();
+  await page.close();
+  return t;
+}
+
+async function clickToScreen(context) {
+  const page = await context.newPage();
+  await page.goto(base, { waitUntil: 'load' });
+  await page.$eval('#name', (e) => { e.value = 'bench'; });
+  await page.evaluate(() => { document.querySelector('button[value="aviorn"]').addEventListener('click', () => { window.clickedAt = performance.now(); }, true); });
+  await page.click('button[value="aviorn"]');
+  const t = await (await page.waitForFunction(`(${drawn('Press any key to start')}) && performance.now() - window.clickedAt`,
+                                              { polling: 'mutation', timeout: 20000 })).jsonValue();
+  await page.close();
+  return t;
+}
+
+async function keysToScreen(context) {
+  const page = await context.newPage();
+  await page.goto(base, { waitUntil: 'load' });
+  await page.$eval('#name', (e) => { e.value = 'bench'; });
+  await page.click('button[value="vestro"]');
+  await page.waitForFunction(drawn('please tell me about your problem'), { polling: 'mutation', timeout: 20000 });
+  const times = [];
+  const word = 'abcdefghijklmnopqrstuvwxyz'.slice(0, Math.max(5, Math.min(26, trials * 2)));
+  for (let i = 0; i < word.length; i++) {
+    await page.evaluate(() => { window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true }); });
+    await page.keyboard.press(word[i]);
+    times.push(await (await page.waitForFunction(`(${drawn('> ' + word.slice(0, i + 1))}) && performance.now() - window.keyAt`,
+                                                 { polling: 'mutation', timeout: 20000 })).jsonValue());
+  }
+  await page.close();
+  return times;
+}
+
+const stats = (xs) => {
+  const s = xs.slice().sort((a, b) => a - b);
+  return { median: +s[Math.floor(s.length / 2)].toFixed(1), max: +s[s.length - 1].toFixed(1), n: s.length };
+};
+process.on('exit', () => server.kill('SIGTERM'));
+try {
+  const cold = [], warm = [], click = [];
+  for (let i = 0; i < trials; i++) {
+    const context = await browser.createBrowserContext();  // an empty cache
+    cold.push(await loadToScreen(context));
+    warm.push(await loadToScreen(context));
+    click.push(await clickToScreen(context));
+    await context.close();
+  }
+  const keys = await keysToScreen(await browser.createBrowserContext());
+  console.log(JSON.stringify({ loadToFirstScreenColdMs: stats(cold), loadToFirstScreenWarmMs: stats(warm),
+                               clickToFirstScreenMs: stats(click), keyToScreenMs: stats(keys) }));
+} finally {
+  await browser.close();
+  server.kill('SIGTERM');
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}

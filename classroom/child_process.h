@@ -1,0 +1,33 @@
+// Starting one program of the suite in a pseudo-terminal of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace classroom {
+
+struct ChildSpec {
+  std::string path;                                      // absolute path of what is executed
+  std::vector<std::string> argv;                         // argv[0] first
+  std::vector<std::pair<std::string, std::string>> env;  // the whole environment
+  std::string folder;                                    // the working folder
+};
+
+struct Child {
+  pid_t pid = -1;   // also its process group and session
+  int master = -1;  // the pseudo-terminal's master side, non-blocking, close-on-exec
+};
+
+// The program runs 80 by 25 with default signal dispositions, an empty signal
+// mask and no other open files; {-1, -1} with errno set when it cannot start.
+Child startChild(const ChildSpec& spec);
+
+// The fixed environment of every program: TERM, LANG, PATH (the stand-in
+// printer's folder first), HOME (its session folder).
+std::vector<std::pair<std::string, std::string>> programEnvironment(const std::string& printerFolder,
+                                                                    const std::string& home);
+
+}  // namespace classroom

@@ -1,0 +1,272 @@
+#include "classroom/http_connection.h"
+
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+
+#include "classroom/http_util.h"
+#include "classroom/names.h"
+#include "classroom/peer.h"
+#include "classroom/program_session.h"
+#include "classroom/server.h"
+#include "classroom/session_files.h"
+
+namespace classroom {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr const char* kClassCookie = "classroom_class";
+constexpr const char* kTeacherCookie = "classroom_teacher";
+constexpr const char* kSessionCookie = "classroom_session";
+
+using Request = HttpConnection::Request;
+using Response = HttpConnection::Response;
+
+void common(Response& res) {
+  res.set(http::field::server, "classroom");
+  res.set("X-Content-Type-Options", "nosniff");
+  res.set("X-Frame-Options", "DENY");
+  res.set("Referrer-Policy", "no-referrer");
+  res.set("Content-Security-Policy",
+          "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+          "connect-src 'self'; frame-ancestors 'none'");
+}
+
+Response reply(const Request& req, http::status status, std::string type, std::string body) {
+  Response res{status, req.version()};
+  common(res);
+  res.set(http::field::content_type, type);
+  res.set(http::field::cache_control, "no-store");
+  res.keep_alive(req.keep_alive());
+  res.body() = std::move(body);
+  res.prepare_payload();
+  return res;
+}
+
+Response json(const Request& req, http::status status, std::string body) {
+  return reply(req, status, "application/json", std::move(body));
+}
+
+Response error(const Request& req, http::status status, const std::string& text) {
+  return json(req, status, "{\"error\":" + jsonString(text) + "}");
+}
+
+std::string cookieHeader(const Request& req, const char* name, const std::string& value) {
+  std::string c = std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict";
+  if (req["X-Forwarded-Proto"] == "https") c += "; Secure";
+  return c;
+}
+
+bool hasCookie(const Request& req, const char* name, const std::string& expected) {
+  return sameCode(cookieValue(req[http::field::cookie], name), expected);
+}
+
+// A request that changes something, or opens a WebSocket, must come from a
+// page of this server: its Origin names the Host it was sent to.
+bool sameOrigin(const Request& req) { return originMatchesHost(req[http::field::origin], req[http::field::host]); }
+
+std::string path(const Request& req) {
+  std::string target(req.target());
+  auto q = target.find('?');
+  return q == std::string::npos ? target : target.substr(0, q);
+}
+
+Response staticFile(Server& server, const Request& req) {
+  const StaticFile* f = server.files().find(path(req));
+  if (!f) return reply(req, http::status::not_found, "text/plain; charset=utf-8", "Not found\n");
+  bool gz = !f->gzipped.empty() && req[http::field::accept_encoding].find("gzip") != beast::string_view::npos;
+  Response res{http::status::ok, req.version()};
+  common(res);
+  res.set(http::field::content_type, f->type);
+  res.set(http::field::etag, f->etag);
+  res.set(http::field::vary, "Accept-Encoding");
+  res.set(http::field::cache_control, f->page ? "no-cache" : "public, max-age=3600");
+  res.keep_alive(req.keep_alive());
+  if (req[http::field::if_none_match] == f->etag) {
+    res.result(http::status::not_modified);
+    res.prepare_payload();
+    return res;
+  }
+  if (gz) res.set(http::field::content_encoding, "gzip");
+  if (req.method() != http::verb::head) res.body() = gz ? f->gzipped : f->body;
+  res.prepare_payload();
+  if (req.method() == http::verb::head) res.content_length(gz ? f->gzipped.size() : f->body.size());
+  return res;
+}
+
+// POST /api/start: name, program and (when the class has one) the class
+// code, or the cookie an earlier right code gave.
+Response startProgram(Server& server, const Request& req) {
+  auto form = parseForm(req.body());
+  bool codeCookie = false;
+  if (server.classCodeRequired() && !hasCookie(req, kClassCookie, server.classCookie())) {
+    if (!server.classCodeRight(form["code"])) return error(req, http::status::forbidden, "That is not the class code.");
+    codeCookie = true;
+  }
+  StartResult r = server.start(form["name"], form["program"]);
+  if (!r.session) return error(req, static_cast<http::status>(r.status), r.error);
+  Response res = json(req, http::status::ok,
+                      "{\"session\":" + jsonString(r.session->id() + "." + r.session->secret()) +
+                          ",\"name\":" + jsonString(r.session->student()) + "}");
+  if (codeCookie) res.insert(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
+  res.insert(http::field::set_cookie, cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
+  return res;
+}
+
+// The student's session: the token the page sends in X-Session, or the one
+// its cookie holds.
+std::shared_ptr<ProgramSession> studentSession(Server& server, const Request& req) {
+  std::string token(req["X-Session"]);
+  if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
+  return server.byToken(token);
+}
+
+// GET /api/resume: whether this browser's program waits for it after a lost connection.
+Response resume(Server& server, const Request& req) {
+  auto s = studentSession(server, req);
+  bool waiting = s && !s->finished() && !s->ending() && s->detached();
+  return json(req, http::status::ok, std::string("{\"resume\":") + (waiting ? "true" : "false") + "}");
+}
+
+// GET /api/printouts: the session's printouts as one text.
+Response studentPrintouts(Server& server, const Request& req) {
+  auto s = studentSession(server, req);
+  if (!s) return error(req, http::status::forbidden, "No such session.");
+  std::string text;
+  for (const auto& [file, body] : printouts(s->folder())) {
+    text += body;
+    if (!body.empty() && body.back() != '\n') text += '\n';
+  }
+  Response res = reply(req, http::status::ok, "text/plain; charset=utf-8", text);
+  res.set(http::field::content_disposition, attachment("printout.txt"));
+  return res;
+}
+
+Response teacherLogin(Server& server, const Request& req) {
+  auto form = parseForm(req.body());
+  if (!server.teacherCodeRight(form["code"]))
+    return error(req, http::status::forbidden, "That is not the teacher code.");
+  Response res = json(req, http::status::ok, "{}");
+  res.set(http::field::set_cookie, cookieHeader(req, kTeacherCookie, server.teacherCookie()));
+  return res;
+}
+
+// GET /api/teacher/class: the grid's pictures and the airline table.
+Response teacherClass(Server& server, const Request& req) {
+  std::string grid, table;
+  for (auto& s : server.sessions()) {
+    if (!s->finished()) {
+      if (!grid.empty()) grid += ',';
+      grid += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
+              ",\"program\":" + jsonString(s->runningProgram()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
+    }
+    AviornResult a = s->aviorn();
+    if (!a.seen) continue;
+    if (!table.empty()) table += ',';
+    table += "{\"student\":" + jsonString(s->student()) + ",\"started\":" + jsonString(s->startedText()) +
+             ",\"date\":" + jsonString(a.date) + ",\"day\":" + std::to_string(a.day) + ",\"roi\":" + jsonString(a.roi) +
+             ",\"profit\":" + jsonString(a.profit) + ",\"outcome\":" + jsonString(a.outcome) +
+             ",\"running\":" + (s->finished() ? "false" : "true") + "}";
+  }
+  return json(req, http::status::ok, "{\"sessions\":[" + grid + "],\"aviorn\":[" + table + "]}");
+}
+
+Response teacherCollect(Server& server, const Request& req) {
+  std::vector<StudentFolder> folders;
+  for (auto& s : server.sessions()) folders.push_back({s->student(), s->program(), s->folder()});
+  Response res = reply(req, http::status::ok, "text/plain; charset=utf-8", collectText(folders));
+  res.set(http::field::content_disposition, attachment("classroom-collect.txt"));
+  return res;
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket)
+    : server_(server), stream_(std::move(socket)) {
+  server_.connectionOpened();
+}
+
+HttpConnection::~HttpConnection() { server_.connectionClosed(); }
+
+void HttpConnection::start() { readRequest(); }
+
+void HttpConnection::readRequest() {
+  parser_.emplace();
+  parser_->body_limit(kMaxBody);
+  parser_->header_limit(8 * 1024);
+  stream_.expires_after(std::chrono::seconds(60));
+  auto self = shared_from_this();
+  http::async_read(stream_, buffer_, *parser_, [self](beast::error_code ec, std::size_t) {
+    if (ec == http::error::body_limit || ec == http::error::header_limit) {
+      Request r;
+      r.version(11);
+      self->send(reply(r, http::status::payload_too_large, "text/plain; charset=utf-8", "Too large\n"));
+      return;
+    }
+    if (ec) return;
+    self->handle(self->parser_->release());
+  });
+}
+
+void HttpConnection::handle(Request req) {
+  std::string p = path(req);
+  bool teacher = hasCookie(req, kTeacherCookie, server_.teacherCookie());
+
+  if (beast::websocket::is_upgrade(req)) {
+    if (p != "/ws") return send(error(req, http::status::not_found, "No such address."));
+    if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
+    stream_.expires_never();
+    std::string cookieToken = cookieValue(req[http::field::cookie], kSessionCookie);
+    std::make_shared<Peer>(server_, std::move(stream_), teacher, std::move(cookieToken))->start(std::move(req));
+    return;
+  }
+
+  if (req.method() == http::verb::get || req.method() == http::verb::head) {
+    if (p == "/api/printouts") return send(studentPrintouts(server_, req));
+    if (p == "/api/resume") return send(resume(server_, req));
+    if (p.rfind("/api/teacher/", 0) == 0) {
+      if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
+      if (p == "/api/teacher/class") return send(teacherClass(server_, req));
+      if (p == "/api/teacher/collect") return send(teacherCollect(server_, req));
+      return send(error(req, http::status::not_found, "No such address."));
+    }
+    if (p == "/api/class") {
+      return send(json(
+          req, http::status::ok,
+          std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") + ",\"programs\":[" +
+              [&] {
+                std::string list;
+                for (const auto& [name, path] : server_.settings().programs)
+                  list += (list.empty() ? "" : ",") + jsonString(name);
+                return list;
+              }() +
+              "]}"));
+    }
+    return send(staticFile(server_, req));
+  }
+  if (req.method() == http::verb::post) {
+    if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
+    if (p == "/api/start") return send(startProgram(server_, req));
+    if (p == "/api/teacher/login") return send(teacherLogin(server_, req));
+    return send(error(req, http::status::not_found, "No such address."));
+  }
+  send(error(req, http::status::method_not_allowed, "Not allowed."));
+}
+
+void HttpConnection::send(Response res) {
+  auto self = shared_from_this();
+  auto msg = std::make_shared<Response>(std::move(res));
+  http::async_write(stream_, *msg, [self, msg](beast::error_code ec, std::size_t) {
+    if (ec || msg->need_eof()) {
+      beast::error_code ignored;
+      self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+      return;
+    }
+    self->readRequest();
+  });
+}
+
+}  // namespace classroom

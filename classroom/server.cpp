@@ -1,0 +1,179 @@
+#include "classroom/server.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "classroom/http_connection.h"
+#include "classroom/names.h"
+#include "classroom/program_session.h"
+#include "classroom/sandbox.h"
+
+namespace classroom {
+
+namespace asio = boost::asio;
+
+Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
+    : io_(io),
+      settings_(std::move(settings)),
+      files_(std::move(files)),
+      watch_(io),
+      acceptor_(io),
+      children_(io, SIGCHLD),
+      stopSignals_(io, SIGTERM, SIGINT),
+      second_(io),
+      stopTimer_(io),
+      classCookie_(randomToken(32)),
+      teacherCookie_(randomToken(32)) {}
+
+bool Server::listen(std::string& error) {
+  boost::system::error_code ec;
+  auto address = asio::ip::make_address(settings_.options.host, ec);
+  if (ec) {
+    error = "not an address: " + settings_.options.host;
+    return false;
+  }
+  asio::ip::tcp::endpoint ep(address, static_cast<unsigned short>(settings_.options.port));
+  acceptor_.open(ep.protocol(), ec);
+  if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor_.bind(ep, ec);
+  if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    error = "cannot listen on " + settings_.options.host + " port " + std::to_string(settings_.options.port) + ": " +
+            ec.message();
+    return false;
+  }
+  port_ = acceptor_.local_endpoint().port();
+  children_.async_wait([this](boost::system::error_code e, int) {
+    if (!e) onChildSignal();
+  });
+  stopSignals_.async_wait([this](boost::system::error_code e, int) {
+    if (!e) shutDown();
+  });
+  accept();
+  everySecond();
+  return true;
+}
+
+void Server::accept() {
+  acceptor_.async_accept([this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
+    if (stopping_) return;
+    if (!ec && connections_ < maxConnections()) std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+    accept();
+  });
+}
+
+void Server::everySecond() {
+  auto now = ProgramSession::Clock::now();
+  for (auto& [id, s] : byId_) s->everySecond(now);
+  second_.expires_after(std::chrono::seconds(1));
+  second_.async_wait([this](boost::system::error_code ec) {
+    if (!ec) everySecond();
+  });
+}
+
+void Server::onChildSignal() {
+  for (;;) {
+    int status = 0;
+    pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    if (pid <= 0) break;
+    for (auto& [id, s] : byId_)
+      if (s->pid() == pid) {
+        s->reaped();
+        break;
+      }
+  }
+  children_.async_wait([this](boost::system::error_code e, int) {
+    if (!e) onChildSignal();
+  });
+}
+
+void Server::shutDown() {
+  stopping_ = true;
+  boost::system::error_code ec;
+  acceptor_.close(ec);
+  second_.cancel();
+  for (auto& [id, s] : byId_) s->end();
+  // The programs get their hang-up and at most 5 s; the loop then stops.
+  stopDeadline_ = ProgramSession::Clock::now() + ProgramSession::kKillAfter + std::chrono::milliseconds(500);
+  waitForPrograms();
+}
+
+void Server::waitForPrograms() {
+  if (byId_.empty() || ProgramSession::Clock::now() > stopDeadline_) {
+    io_.stop();
+    return;
+  }
+  stopTimer_.expires_after(std::chrono::milliseconds(50));
+  stopTimer_.async_wait([this](boost::system::error_code e) {
+    if (!e) waitForPrograms();
+  });
+}
+
+bool Server::classCodeRight(const std::string& typed) const { return sameCode(typed, settings_.options.classCode); }
+
+bool Server::teacherCodeRight(const std::string& typed) const { return sameCode(typed, settings_.teacherCode); }
+
+int Server::running() const { return static_cast<int>(byId_.size()); }
+
+StartResult Server::start(const std::string& typedName, const std::string& program) {
+  std::string name = cleanName(typedName);
+  if (name.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  auto it = settings_.programs.find(program);
+  if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
+  if (stopping_) return {nullptr, 503, "The classroom is closing."};
+  if (running() >= settings_.options.maxSessions)
+    return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
+
+  std::string folder;
+  for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
+    std::string candidate = settings_.dataFolder + "/" + name + "-" + randomToken(8);
+    if (::mkdir(candidate.c_str(), 0700) == 0) folder = candidate;
+  }
+  if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
+  ::mkdir((folder + "/printouts").c_str(), 0700);
+
+  std::string id = randomToken(12);
+  auto session = std::make_shared<ProgramSession>(*this, id, randomToken(32), name, program, folder);
+  ChildSpec spec;
+  spec.folder = folder;
+  spec.env = programEnvironment(settings_.printerFolder, folder);
+  if (settings_.options.sandbox) {
+    // Nothing of the data folder but the session's own.
+    std::vector<std::string> readOnly = sandboxSystemPaths();
+    readOnly.push_back(settings_.suiteFolder);
+    if (!settings_.printerFolder.empty()) readOnly.push_back(settings_.printerFolder);
+    spec.argv = sandboxArgv(settings_.bwrap, it->second, folder, readOnly, spec.env);
+    spec.path = settings_.bwrap;
+    spec.env.clear();
+  } else {
+    spec.path = it->second;
+    spec.argv = {program};
+  }
+  if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
+  all_.push_back(session);
+  byId_[id] = session;
+  return {session, 200, ""};
+}
+
+std::shared_ptr<ProgramSession> Server::byToken(const std::string& token) const {
+  auto dot = token.find('.');
+  if (dot == std::string::npos) return nullptr;
+  std::string id = token.substr(0, dot);
+  for (auto it = all_.rbegin(); it != all_.rend(); ++it)
+    if ((*it)->id() == id) return sameCode(token.substr(dot + 1), (*it)->secret()) ? *it : nullptr;
+  return nullptr;
+}
+
+std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return all_; }
+
+void Server::sessionFinished(ProgramSession& s) { byId_.erase(s.id()); }
+
+}  // namespace classroom

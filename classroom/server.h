@@ -1,0 +1,100 @@
+// The classroom server: one asio event loop that listens for browsers, runs
+// one program of the suite per student session and relays its screen.
+#pragma once
+
+#include <algorithm>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classroom/folder_watch.h"
+#include "classroom/options.h"
+#include "classroom/static_files.h"
+
+namespace classroom {
+
+class ProgramSession;
+
+struct ServerSettings {
+  Options options;
+  std::string dataFolder;
+  std::string suiteFolder;                      // where the five programs are
+  std::map<std::string, std::string> programs;  // name -> absolute path, only those present
+  std::string printerFolder;                    // the stand-in lp's folder, "" if missing
+  std::string bwrap;                            // for --sandbox
+  std::string teacherCode;
+};
+
+// What a request to start a program comes to.
+struct StartResult {
+  std::shared_ptr<ProgramSession> session;
+  int status = 200;
+  std::string error;
+};
+
+class Server {
+ public:
+  Server(boost::asio::io_context& io, ServerSettings settings, StaticFiles files);
+  // Binds and listens; false with `error` set when it cannot.
+  bool listen(std::string& error);
+  unsigned short port() const { return port_; }
+
+  const ServerSettings& settings() const { return settings_; }
+  const StaticFiles& files() const { return files_; }
+  boost::asio::io_context& io() { return io_; }
+  FolderWatch& watch() { return watch_; }
+
+  bool classCodeRequired() const { return !settings_.options.classCode.empty(); }
+  bool classCodeRight(const std::string& typed) const;
+  bool teacherCodeRight(const std::string& typed) const;
+  const std::string& classCookie() const { return classCookie_; }
+  const std::string& teacherCookie() const { return teacherCookie_; }
+
+  StartResult start(const std::string& typedName, const std::string& program);
+  // The session a student's token names (id.secret), also after its end.
+  std::shared_ptr<ProgramSession> byToken(const std::string& token) const;
+  std::shared_ptr<ProgramSession> byId(const std::string& id) const;
+  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // in order of start
+  int running() const;
+
+  void sessionFinished(ProgramSession& s);
+
+  // Open HTTP connections and WebSockets, counted by their objects; beyond
+  // a cap new connections are closed at once.
+  void connectionOpened() { ++connections_; }
+  void connectionClosed() { --connections_; }
+  int maxConnections() const { return std::max(256, 4 * settings_.options.maxSessions); }
+
+ private:
+  void accept();
+  void everySecond();
+  void onChildSignal();
+  void shutDown();
+  void waitForPrograms();
+
+  boost::asio::io_context& io_;
+  ServerSettings settings_;
+  StaticFiles files_;
+  FolderWatch watch_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::signal_set children_;
+  boost::asio::signal_set stopSignals_;
+  boost::asio::steady_timer second_;
+  boost::asio::steady_timer stopTimer_;
+  std::chrono::steady_clock::time_point stopDeadline_{};
+  unsigned short port_ = 0;
+  std::string classCookie_;
+  std::string teacherCookie_;
+  std::vector<std::shared_ptr<ProgramSession>> all_;
+  std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  bool stopping_ = false;
+  int connections_ = 0;
+};
+
+}  // namespace classroom

@@ -1,0 +1,61 @@
+#include "classroom/snapshot.h"
+
+#include "classroom/pc_colours.h"
+
+namespace classroom {
+namespace {
+
+void appendEscaped(std::string& out, const std::string& text) {
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += ch;
+    }
+  }
+}
+
+void openSpan(std::string& out, const ScreenCell& c) {
+  out += "<span";
+  if (c.blink) out += " class=\"blink\"";
+  out += " style=\"color:";
+  out += pcColour(c.fg);
+  out += ";background:";
+  out += pcColour(c.bg);
+  out += "\">";
+}
+
+}  // namespace
+
+std::string snapshotHtml(const ScreenCopy& screen) {
+  std::string out = "<pre class=\"snap\">";
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row > 1) out += '\n';
+    ScreenCell look;
+    bool open = false;
+    for (int col = 1; col <= kScreenCols; ++col) {
+      ScreenCell c = screen.cell(row, col);
+      if (!open || c.fg != look.fg || c.bg != look.bg || c.blink != look.blink) {
+        if (open) out += "</span>";
+        openSpan(out, c);
+        look = c;
+        open = true;
+      }
+      appendEscaped(out, c.text);
+    }
+    out += "</span>";
+  }
+  out += "</pre>";
+  return out;
+}
+
+std::string snapshotCss() {
+  return "pre.snap{margin:0;line-height:1;font-family:monospace;background:#000000}"
+         "pre.snap .blink{animation:snap-blink 0.47s steps(1) infinite alternate}"
+         "@keyframes snap-blink{50%{color:transparent}}";
+}
+
+}  // namespace classroom

@@ -1,0 +1,173 @@
+// Shared helpers of the classroom's tests: a classroom server of the build on
+// a free port, headless chromium through puppeteer-core, the page's
+// terminal read as text, and polling waits.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const modules = process.env.CLASSROOM_NODE_MODULES;
+if (!modules) throw new Error('CLASSROOM_NODE_MODULES is not set');
+export const require = createRequire(path.join(modules, 'noop.js'));
+
+export const bin = process.argv[2];
+export const artefacts = process.env.CLASSROOM_ARTEFACTS || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-art-'));
+fs.mkdirSync(artefacts, { recursive: true });
+
+export function fail(message) {
+  console.error('FAIL: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+export function check(condition, message) {
+  if (!condition) fail(message);
+}
+
+export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try { last = await condition(); } catch (e) { last = undefined; }
+    if (last) return last;
+    if (Date.now() > end) fail('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, everyMs));
+  }
+}
+
+// A classroom of the build: { base, teacher, data, proc, stop() }.
+// With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
+// as under nohup.
+export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin } = {}) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+  const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
+  const proc = ignoreHangUp
+    ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })
+    : spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'pipe', 'inherit'] });
+  let out = '';
+  proc.stdout.on('data', (d) => { out += d; });
+  const lines = await waitFor('the classroom to start', () => {
+    const l = out.split('\n');
+    return l.length >= 3 ? l : null;
+  });
+  const base = lines[0].replace(/^listening on /, '');
+  const teacher = lines[1].replace(/^teacher: /, '');
+  check(/^http:\/\/127\.0\.0\.1:\d+\/$/.test(base), 'first line: ' + lines[0]);
+  check(teacher.startsWith(base + 'teacher#'), 'second line: ' + lines[1]);
+  const exited = new Promise((r) => proc.on('exit', (code, signal) => r({ code, signal })));
+  return {
+    base, teacher, data, proc, exited,
+    async stop() {
+      if (proc.exitCode === null) proc.kill('SIGTERM');
+      return exited;
+    },
+  };
+}
+
+// The programs the classroom runs now: its children.
+export function children(pid) {
+  try {
+    return execFileSync('ps', ['-o', 'pid=,comm=', '--ppid', String(pid)], { encoding: 'utf8' })
+      .split('\n').map((l) => l.trim()).filter(Boolean);
+  } catch (e) {
+    return [];
+  }
+}
+
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (dir.startsWith('/') && fs.existsSync(p)) return p;
+    }
+  }
+  return null;
+}
+
+export async function launchBrowser() {
+  const puppeteer = require('puppeteer-core');
+  const executablePath = chromiumPath();
+  if (!executablePath) {
+    console.log('SKIP: no chromium on PATH and CHROMIUM not set');
+    process.exit(77);
+  }
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`,
+                '--window-size=1280,900'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: { width: 1280, height: 860 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => { await close(); fs.rmSync(userDataDir, { recursive: true, force: true }); };
+  return browser;
+}
+
+// The page's terminal as 25 lines of text, read from its DOM rows.
+export async function screenText(page) {
+  return page.evaluate(() => {
+    const rows = document.querySelectorAll('#screen .xterm-rows > div');
+    return Array.from(rows, (r) => r.textContent.replace(/\u00a0/g, ' '));
+  });
+}
+
+export async function waitForScreen(page, text, timeoutMs = 20000) {
+  return waitFor(`"${text}" on the screen`, async () => (await screenText(page)).join('\n').includes(text), timeoutMs);
+}
+
+export async function shot(page, name) {
+  const file = path.join(artefacts, name + '.png');
+  await page.screenshot({ path: file });
+  console.log('screenshot ' + file);
+}
+
+export async function typeKeys(page, text) {
+  await page.keyboard.type(text, { delay: 15 });
+}
+
+// A plain HTTP request on its own socket, the target sent as given (no
+// normalisation of "..").
+import net from 'node:net';
+export function rawRequest(base, text) {
+  const u = new URL(base);
+  return new Promise((resolve, reject) => {
+    const s = net.connect(Number(u.port), u.hostname, () => s.end(text.replace(/\n/g, '\r\n')));
+    let out = '';
+    s.on('data', (d) => { out += d; });
+    s.on('end', () => resolve(out));
+    s.on('error', reject);
+  });
+}
+
+export async function post(base, path, fields, headers = {}) {
+  const u = new URL(base);
+  const r = await fetch(base.replace(/\/$/, '') + path, {
+    method: 'POST', body: new URLSearchParams(fields),
+    headers: { Origin: `http://${u.host}`, 'Content-Type': 'application/x-www-form-urlencoded', ...headers },
+  });
+  let body = await r.text();
+  try { body = JSON.parse(body); } catch (e) { /* text */ }
+  return { status: r.status, body, cookie: r.headers.get('set-cookie') || '' };
+}
+
+// A WebSocket of the ws package: { ws, bytes (all received), texts, closed }.
+export function socket(base, { origin, cookie, first } = {}) {
+  const WebSocket = require('ws');
+  const u = new URL(base);
+  const headers = {};
+  if (cookie) headers.Cookie = cookie;
+  const ws = new WebSocket(`ws://${u.host}/ws`, { origin: origin === undefined ? `http://${u.host}` : origin, headers });
+  const state = { ws, bytes: Buffer.alloc(0), texts: [], closed: null, status: null };
+  ws.on('unexpected-response', (req, res) => { state.status = res.statusCode; state.closed = { code: 'refused' }; });
+  ws.on('open', () => { if (first) ws.send(first); });
+  ws.on('message', (data, isBinary) => {
+    if (isBinary) state.bytes = Buffer.concat([state.bytes, data]);
+    else state.texts.push(JSON.parse(data.toString()));
+  });
+  ws.on('close', (code) => { if (!state.closed) state.closed = { code }; });
+  ws.on('error', () => { if (!state.closed) state.closed = { code: 'error' }; });
+  return state;
+}
+
+export function cookieOf(setCookie) { return setCookie.split(';')[0]; }

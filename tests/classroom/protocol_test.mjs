@@ -1,0 +1,114 @@
+// The relay as a browser meets it, without a browser:
+//   node protocol_test.mjs BIN_DIR
+// a classroom started with hang-ups ignored; vestro started and attached; a
+// character split between two frames; a connection lost without the
+// closing handshake kept and reattached (by the browser's cookie, and by
+// the tab's token), the screen redrawn from the server's copy; a message over the cap; the idea log kept after "quit";
+// the closing handshake ending the program, nothing left running; and a
+// program that ignores the hang-up killed with its process group.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { bin, check, children, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
+
+const room = await startClassroom(['--teacher-code', 'teacher-code'], { ignoreHangUp: true });
+const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
+async function picture() {
+  const r = await fetch(room.base + 'api/teacher/class', { headers: { Cookie: teacher } });
+  return (await r.json()).sessions.map((s) => s.snapshot).join('\n');
+}
+const has = (s, text) => s.bytes.toString('utf8').includes(text);
+
+try {
+  const started = await post(room.base, '/api/start', { name: 'Zoe', program: 'vestro' });
+  check(started.status === 200, 'start: ' + JSON.stringify(started.body));
+  const token = started.body.session;
+  const folder = fs.readdirSync(room.data).find((f) => f.startsWith('Zoe-'));
+  check(folder && (fs.statSync(path.join(room.data, folder)).mode & 0o777) === 0o700, 'the session folder is not 0700');
+
+  let a = socket(room.base, { first: 'attach ' + token });
+  await waitFor('the greeting', () => has(a, 'please tell me about your problem'));
+  check(a.texts[0] && a.texts[0].type === 'started' && a.texts[0].program === 'vestro', 'no start notice');
+
+  // "é" is two bytes in UTF-8: one frame each.
+  a.ws.send(Buffer.from('the caf'));
+  a.ws.send(Buffer.from([0xc3]));
+  a.ws.send(Buffer.from([0xa9, 0x20, 0x69, 0x73, 0x20, 0x65, 0x6d, 0x70, 0x74, 0x79]));  // "é is empty"
+  await waitFor('the accented word on the teacher\'s picture', async () => (await picture()).includes('the café is empty'));
+  a.ws.send(Buffer.from('\r'));
+  await waitFor('the definition question', () => has(a, 'tell me the new definition.'));
+
+  // Lost without the closing handshake: the program goes on for this browser.
+  a.ws.terminate();
+  await new Promise((r) => setTimeout(r, 1500));
+  check(children(room.proc.pid).length === 1, 'the program ended with a lost connection');
+  // A tab opened anew in that browser: no token of its own, the cookie names the program.
+  const cookie = (started.cookie.match(/classroom_session=[^;,]+/) || [''])[0];
+  check(cookie, 'no session cookie: ' + started.cookie);
+  const waiting = async (c) => (await (await fetch(room.base + 'api/resume', { headers: c ? { Cookie: c } : {} })).json()).resume;
+  check(await waiting(cookie) === true && await waiting('') === false && await waiting('classroom_session=x.y') === false,
+        'resume answers wrongly');
+  a = socket(room.base, { first: 'attach', cookie });
+  await waitFor('the screen redrawn on reattach', () => has(a, 'tell me the new definition.') && has(a, 'the café is empty'));
+  check(await waiting(cookie) === false, 'a program with its browser attached is offered for resuming');
+
+  // A message over the cap ends that connection only.
+  a.ws.send(Buffer.alloc(20000, 0x61));
+  await waitFor('the oversized message refused', () => a.closed);
+  check(children(room.proc.pid).length === 1, 'the program ended with an oversized message');
+  a = socket(room.base, { first: 'attach ' + token });
+  await waitFor('reattached after the oversized message', () => has(a, 'tell me the new definition.'));
+
+  // "quit" deletes the log and hands over to menu; the server's copy stays.
+  a.ws.send(Buffer.from('quit\r'));
+  const saved = path.join(room.data, folder, '.idea-saved');
+  await waitFor('the saved idea log', () => fs.existsSync(saved) && fs.readFileSync(saved, 'latin1').includes('the caf'));
+  await waitFor('the idea log deleted by quit', () => !fs.existsSync(path.join(room.data, folder, 'idea')));
+  const collected = await (await fetch(room.base + 'api/teacher/collect', { headers: { Cookie: teacher } })).text();
+  check(collected.includes('Zoe') && collected.includes('the café is empty'), 'collect after quit:\n' + collected);
+
+  // The closing handshake: the program ends at once, though the classroom ignores hang-ups.
+  a.ws.close(1000);
+  await waitFor('the program to end', () => children(room.proc.pid).length === 0, 8000);
+} catch (e) {
+  if (!process.exitCode) { console.error(e); process.exitCode = 1; }
+} finally {
+  room.proc.kill('SIGTERM');
+  await room.exited;
+}
+
+// A program that ignores the hang-up (and leaves a child of its own) is
+// killed, with everything in its process group, at most 5 s later: a copy
+// of the classroom whose "aviorn" is such a script.
+if (!process.exitCode) {
+  const suite = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-suite-'));
+  fs.mkdirSync(path.join(suite, 'bin'));
+  fs.copyFileSync(path.join(bin, 'classroom'), path.join(suite, 'bin', 'classroom'));
+  fs.chmodSync(path.join(suite, 'bin', 'classroom'), 0o755);
+  fs.cpSync(path.join(bin, '..', 'share'), path.join(suite, 'share'), { recursive: true });
+  fs.writeFileSync(path.join(suite, 'bin', 'aviorn'),
+                   "#!/bin/sh\ntrap '' HUP\necho stubborn program\nsleep 1000 &\nwhile :; do sleep 1; done\n", { mode: 0o755 });
+  const stubborn = await startClassroom([], { bin: path.join(suite, 'bin') });
+  try {
+    const r = await post(stubborn.base, '/api/start', { name: 'Max', program: 'aviorn' });
+    const s = socket(stubborn.base, { first: 'attach ' + r.body.session });
+    await waitFor('the stubborn program', () => has(s, 'stubborn program'));
+    const group = children(stubborn.proc.pid)[0].split(' ')[0];
+    const inGroup = () => execFileSync('ps', ['-e', '-o', 'pgid='], { encoding: 'utf8' }).split('\n').filter((g) => g.trim() === group).length;
+    check(inGroup() >= 2, 'the program and its child');
+    const closedAt = Date.now();
+    s.ws.close(1000);
+    await new Promise((res) => setTimeout(res, 2000));
+    check(inGroup() >= 1, 'the stubborn program ended before the kill (the test shows nothing)');
+    await waitFor('the process group killed', () => inGroup() === 0 && children(stubborn.proc.pid).length === 0, 10000);
+    check(Date.now() - closedAt < 8000, 'the kill came late: ' + (Date.now() - closedAt) + ' ms');
+    console.log('protocol test passed');
+  } catch (e) {
+    if (!process.exitCode) { console.error(e); process.exitCode = 1; }
+  } finally {
+    stubborn.proc.kill('SIGTERM');
+    await stubborn.exited;
+    fs.rmSync(suite, { recursive: true, force: true });
+  }
+}

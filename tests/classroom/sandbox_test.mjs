@@ -1,0 +1,68 @@
+// --sandbox: each program under bubblewrap.
+//   node sandbox_test.mjs BIN_DIR
+// Two sandboxed vestro sessions: each runs and writes its idea log in its
+// own folder; seen from inside one, the other's folder and the data folder
+// do not exist, the suite is read-only, and there is no network but a
+// loopback of its own. Skipped when bubblewrap cannot make namespaces here.
+import { spawnSync, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { check, post, socket, startClassroom, waitFor, bin } from './lib.mjs';
+
+const probe = spawnSync('/usr/bin/bwrap', ['--unshare-net', '--unshare-pid', '--ro-bind', '/', '/', '/bin/true']);
+if (probe.error || probe.status !== 0) {
+  console.log('SKIP: bubblewrap cannot create namespaces here: ' + (probe.error || probe.stderr.toString()).toString().trim());
+  process.exit(77);
+}
+
+function descendants(pid) {
+  const out = execFileSync('ps', ['-e', '-o', 'pid=,ppid=,comm='], { encoding: 'utf8' });
+  const rows = out.trim().split('\n').map((l) => l.trim().split(/\s+/));
+  const found = [];
+  const walk = (p) => { for (const [c, pp, comm] of rows) if (pp === String(p)) { found.push({ pid: c, comm }); walk(c); } };
+  walk(pid);
+  return found;
+}
+
+const room = await startClassroom(['--sandbox']);
+try {
+  const sockets = [];
+  for (const name of ['Ann', 'Bob']) {
+    const r = await post(room.base, '/api/start', { name, program: 'vestro' });
+    check(r.status === 200, 'start: ' + JSON.stringify(r.body));
+    const s = socket(room.base, { first: 'attach ' + r.body.session });
+    sockets.push(s);
+    await waitFor(name + "'s greeting", () => s.bytes.toString().includes('please tell me about your problem'));
+    s.ws.send(Buffer.from(`${name} has a problem\r`));
+  }
+  const folders = ['Ann', 'Bob'].map((n) => path.join(room.data, fs.readdirSync(room.data).find((f) => f.startsWith(n + '-'))));
+  for (const f of folders) await waitFor('an idea log in ' + f, () => fs.existsSync(path.join(f, 'idea')));
+
+  const programs = descendants(room.proc.pid).filter((p) => p.comm === 'vestro');
+  check(programs.length === 2, 'sandboxed programs: ' + JSON.stringify(descendants(room.proc.pid)));
+  for (const { pid } of programs) {
+    const cwd = fs.readlinkSync(`/proc/${pid}/cwd`);
+    const own = folders.find((f) => f === cwd);
+    const other = folders.find((f) => f !== cwd);
+    check(own, `program ${pid} works in ${cwd}`);
+    const root = `/proc/${pid}/root`;
+    check(fs.existsSync(root + own + '/idea'), 'its own log is not visible inside');
+    check(!fs.existsSync(root + other), "the other student's folder is visible inside: " + other);
+    check(!fs.existsSync(root + room.data + '/' + path.basename(other)), 'the data folder is visible inside');
+    const mounts = fs.readFileSync(`/proc/${pid}/mountinfo`, 'utf8').split('\n');
+    const suite = mounts.find((m) => m.split(' ')[4] === path.resolve(bin));
+    check(suite && /\bro\b/.test(suite.split(' ')[5]), 'the suite is not read-only: ' + suite);
+    const ownMount = mounts.find((m) => m.split(' ')[4] === own);
+    check(ownMount && /\brw\b/.test(ownMount.split(' ')[5]), 'its folder is not writable: ' + ownMount);
+    const links = fs.readFileSync(`/proc/${pid}/net/dev`, 'utf8').split('\n').slice(2).filter(Boolean).map((l) => l.split(':')[0].trim());
+    check(links.length === 1 && links[0] === 'lo', 'network inside: ' + links);
+  }
+  for (const s of sockets) s.ws.close(1000);
+  await waitFor('the sandboxed programs to end', () => descendants(room.proc.pid).length === 0, 10000);
+  console.log('sandbox test passed');
+} catch (e) {
+  if (!process.exitCode) { console.error(e); process.exitCode = 1; }
+} finally {
+  room.proc.kill('SIGTERM');
+  await room.exited;
+}

@@ -1,0 +1,159 @@
+// The server's pure pieces: the command line, form bodies, cookies, JSON
+// text, the Origin check and the fixed map of served files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "classroom/http_util.h"
+#include "classroom/options.h"
+#include "classroom/static_files.h"
+
+namespace classroom {
+namespace {
+
+TEST(Options, DefaultsAndEveryOption) {
+  auto d = parseOptions({});
+  ASSERT_TRUE(d.options);
+  EXPECT_EQ(d.options->host, "127.0.0.1");
+  EXPECT_EQ(d.options->port, 8437);
+  EXPECT_EQ(d.options->maxSessions, 60);
+  EXPECT_FALSE(d.options->sandbox);
+  EXPECT_TRUE(d.options->classCode.empty());
+
+  auto all = parseOptions({"--host", "0.0.0.0", "--port", "0", "--data", "/srv/c", "--code", "abcdef", "--teacher-code",
+                           "teach123", "--max-sessions", "2", "--sandbox"});
+  ASSERT_TRUE(all.options) << all.error;
+  EXPECT_EQ(all.options->host, "0.0.0.0");
+  EXPECT_EQ(all.options->port, 0);
+  EXPECT_EQ(all.options->data, "/srv/c");
+  EXPECT_EQ(all.options->classCode, "abcdef");
+  EXPECT_EQ(all.options->teacherCode, "teach123");
+  EXPECT_EQ(all.options->maxSessions, 2);
+  EXPECT_TRUE(all.options->sandbox);
+}
+
+TEST(Options, Refused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--port"},
+      {"--port", "65536"},
+      {"--port", "-1"},
+      {"--port", "80x"},
+      {"--max-sessions", "0"},
+      {"--teacher-code", "short"},
+      {"--data", ""},
+      {"--shell"},
+      {"aviorn"},
+  };
+  for (const auto& args : bad) {
+    auto r = parseOptions(args);
+    EXPECT_FALSE(r.options) << args[0];
+    EXPECT_FALSE(r.error.empty());
+  }
+}
+
+TEST(Options, DataFolderFollowsTheStateFolder) {
+  ::setenv("XDG_STATE_HOME", "/state", 1);
+  EXPECT_EQ(defaultDataFolder(), "/state/teaching-suite/classroom");
+  ::setenv("XDG_STATE_HOME", "relative", 1);  // not absolute: ignored, as the convention says
+  ::setenv("HOME", "/home/t", 1);
+  EXPECT_EQ(defaultDataFolder(), "/home/t/.local/state/teaching-suite/classroom");
+  ::unsetenv("XDG_STATE_HOME");
+}
+
+TEST(HttpUtil, Forms) {
+  auto f = parseForm("name=Ann+Lee&code=a%26b%3D&program=aviorn&name=second&bad=%zz&flag");
+  EXPECT_EQ(f["name"], "Ann Lee");
+  EXPECT_EQ(f["code"], "a&b=");
+  EXPECT_EQ(f["program"], "aviorn");
+  EXPECT_EQ(f["bad"], "%zz");
+  EXPECT_EQ(f["flag"], "");
+  EXPECT_EQ(parseForm("x=%C3%A9")["x"], "\xC3\xA9");
+  EXPECT_TRUE(parseForm("").empty());
+}
+
+TEST(HttpUtil, Cookies) {
+  EXPECT_EQ(cookieValue("a=1; classroom_teacher=xyz; b=2", "classroom_teacher"), "xyz");
+  EXPECT_EQ(cookieValue("classroom_teacher_x=1", "classroom_teacher"), "");
+  EXPECT_EQ(cookieValue("", "a"), "");
+  EXPECT_EQ(cookieValue("a=", "a"), "");
+}
+
+TEST(HttpUtil, JsonTextIsSafeInAPage) {
+  EXPECT_EQ(jsonString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+  EXPECT_EQ(jsonString("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
+  EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
+  EXPECT_EQ(jsonString("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+}
+
+TEST(HttpUtil, OriginMustNameTheHost) {
+  struct Case {
+    const char* origin;
+    const char* host;
+    bool same;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8437", "127.0.0.1:8437", true},
+      {"https://class.example.org", "class.example.org", true},
+      {"http://Class.Example.org", "class.example.org", true},
+      {"http://127.0.0.1:8438", "127.0.0.1:8437", false},
+      {"http://evil.example", "127.0.0.1:8437", false},
+      {"http://127.0.0.1:8437.evil.example", "127.0.0.1:8437", false},
+      {"null", "127.0.0.1:8437", false},
+      {"", "127.0.0.1:8437", false},
+      {"http://127.0.0.1:8437", "", false},
+      {"ftp://127.0.0.1:8437", "127.0.0.1:8437", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(originMatchesHost(c.origin, c.host), c.same) << c.origin << " / " << c.host;
+}
+
+class WebFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("classroom-web-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  std::filesystem::path dir_;
+};
+
+TEST_F(WebFolder, OnlyListedFilesAreServed) {
+  write("index.html", "<p>hello</p>");
+  write("secret.txt", "not listed");
+  write("files.txt", "/ index.html text/html\n");
+  StaticFiles files;
+  std::string error;
+  ASSERT_TRUE(files.load(dir_.string(), error)) << error;
+  const StaticFile* page = files.find("/");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->body, "<p>hello</p>");
+  EXPECT_EQ(page->type, "text/html; charset=utf-8");
+  EXPECT_TRUE(page->page);
+  for (const char* p : {"/secret.txt", "/index.html", "/../index.html", "/app/../", "/files.txt", ""})
+    EXPECT_EQ(files.find(p), nullptr) << p;
+}
+
+TEST_F(WebFolder, AListLeavingTheFolderIsRefused) {
+  write("files.txt", "/ ../etc/passwd text/plain\n");
+  StaticFiles files;
+  std::string error;
+  EXPECT_FALSE(files.load(dir_.string(), error));
+  EXPECT_NE(error.find("bad name"), std::string::npos);
+}
+
+TEST_F(WebFolder, GzippedTwinIsKeptWhenSmaller) {
+  std::string big(4000, 'a');
+  write("index.html", big);
+  write("index.html.gz", "tiny");
+  write("files.txt", "/ index.html text/html\n");
+  StaticFiles files;
+  std::string error;
+  ASSERT_TRUE(files.load(dir_.string(), error)) << error;
+  EXPECT_EQ(files.find("/")->gzipped, "tiny");
+}
+
+}  // namespace
+}  // namespace classroom
