@@ -63,7 +63,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies, computed by dpkg-shlibdeps from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing goes through lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, bubblewrap")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode teaching programs for decision making and creativity")
 # The long description in lines that fit an 80-column terminal; a line that
 # starts with a blank is shown as it stands.
