@@ -60,14 +60,7 @@ restart_recorded
 wait_for "Press any key to start"
 send F12
 wait_for "Use arrow keys to select and press ENTER"
-send Enter
-wait_for "Enter first dimension"
-for name in Material Shape Size Users; do
-  type_text "$name"; send Enter
-done
-wait_for "Do you want to change any of these dimensions? Y/N"
-send n
-wait_for "Use UP and DOWN keys to select attributes"
+kaldr2_enter_dimensions
 [ "$(colours_of SEARCHING)" = "fg=35 bg=44 blink=1" ] || fail "SEARCHING in $(colours_of SEARCHING)"
 cleanup
 

@@ -18,14 +18,7 @@ wait_for "Use arrow keys to select and press ENTER"
 screen_row 18 | grep -qF "║    =>1. Generate New Insights" || fail "menu pointer"
 screen_row 13 | grep -qF "K A L D R O" || fail "menu name"
 
-send Enter
-wait_for "Enter first dimension"
-for name in Material Shape Size Users; do
-  type_text "$name"; send Enter
-done
-wait_for "Do you want to change any of these dimensions? Y/N"
-send n
-wait_for "Use UP and DOWN keys to select attributes"
+kaldr2_enter_dimensions
 screen_row 22 | grep -qF "so far you have generated  0" || fail "the counter"
 screen_row 17 | grep -qF "║     => " || fail "the pointer on the first word"
 

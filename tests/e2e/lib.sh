@@ -84,3 +84,16 @@ wait_exit() {
 }
 exit_status() { cat "$WORK/.status"; }
 stty_restored() { cmp -s "$WORK/.stty-before" "$WORK/.stty-after"; }
+
+# kaldr2, from its options menu: option 1, the four dimensions Material,
+# Shape, Size and Users, none changed; ends at the first attribute list.
+kaldr2_enter_dimensions() {
+  send Enter
+  wait_for "Enter first dimension"
+  for name in Material Shape Size Users; do
+    type_text "$name"; send Enter
+  done
+  wait_for "Do you want to change any of these dimensions? Y/N"
+  send n
+  wait_for "Use UP and DOWN keys to select attributes"
+}
