@@ -33,7 +33,7 @@ void endProgram(int status) { throw ProgramEnd{status}; }
 
 void handOver(const std::string& program) {
   auto path = findProgram(program);
-  if (!path) fatalError("File not found", program);
+  if (!path) fatalError("File not found", program);  // never returns
   throw HandOverTo{program, *path};
 }
 

@@ -80,9 +80,9 @@ void endDay() {
   updateDateText();
   switch (runDayStep(s)) {
     case DayOutcome::Fired:
-      endFired();
+      endFired();  // never returns
     case DayOutcome::YearCompleted:
-      endYearCompleted();
+      endYearCompleted();  // never returns
     case DayOutcome::Continues:
       break;
   }
@@ -141,7 +141,7 @@ void actOnKey(int key) {
     case 'q':
       con::clearScreen();
       showAccountsSummary();
-      con::endProgram(1);
+      con::endProgram(1);  // never returns
     case 'x': pauseAndBrowse(); break;
     default: redrawCurrentPageNextTick(); break;
   }

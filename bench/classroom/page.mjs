@@ -37,7 +37,9 @@ async function startSession(program) {
                                               headers: { Origin: `http://${host}` } });
   return (await r.json()).session;
 }
-const drawn = (text) => `Array.from(document.querySelectorAll('#screen .xterm-rows > div'), (r) => r.textContent).join('\\n').includes(${JSON.stringify(text)})`;
+const drawn = (text) =>
+  `Array.from(document.querySelectorAll('#screen .xterm-rows > div'), (r) => r.textContent)` +
+  `.join('\\n').includes(${JSON.stringify(text)})`;
 
 async function loadToScreen(context) {
   const token = await startSession('aviorn');
@@ -64,7 +66,10 @@ async function clickToScreen(context) {
   const page = await context.newPage();
   await page.goto(base, { waitUntil: 'load' });
   await page.$eval('#name', (e) => { e.value = 'bench'; });
-  await page.evaluate(() => { document.querySelector('button[value="aviorn"]').addEventListener('click', () => { window.clickedAt = performance.now(); }, true); });
+  await page.evaluate(() => {
+    const button = document.querySelector('button[value="aviorn"]');
+    button.addEventListener('click', () => { window.clickedAt = performance.now(); }, true);
+  });
   await page.click('button[value="aviorn"]');
   const t = await (await page.waitForFunction(`(${drawn('Press any key to start')}) && performance.now() - window.clickedAt`,
                                               { polling: 'mutation', timeout: 20000 })).jsonValue();

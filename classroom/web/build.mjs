@@ -72,7 +72,9 @@ if (fs.existsSync(guideMd)) {
     }
   }
 } else {
-  body = '<h1>Teachers\' guide</h1>\n<p>The guide is not written yet. Start the classroom, give the students the address it shows, and open the teacher\'s address yourself.</p>\n';
+  body = '<h1>Teachers\' guide</h1>\n' +
+         '<p>The guide is not written yet. Start the classroom, give the students the address it shows, ' +
+         'and open the teacher\'s address yourself.</p>\n';
 }
 const guide = `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
