@@ -4,6 +4,9 @@
 // seen by a key test).
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -19,6 +22,10 @@ struct ConsoleState {
 
 ConsoleState& state();
 Backend& backend();
+
+// The process group of a print job under way (0: none). lp runs in a group of
+// its own, so a signal that ends the program must end the job too.
+inline std::atomic<pid_t> printJob{0};
 
 // Takes one key from the backend into `pending`, waiting if asked.
 // Returns false when none waits (never when waiting).

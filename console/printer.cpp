@@ -146,6 +146,7 @@ PrintResult printLines(const std::vector<std::string>& lines) {
     return {false, std::string("Printer error: ") + std::strerror(rc)};
   }
 
+  detail::printJob = pid;
   const Clock::time_point deadline = Clock::now() + timeLimit;
   // A printer command that stops reading must not kill us with SIGPIPE.
   struct sigaction ignore {}, old {};
@@ -165,6 +166,7 @@ PrintResult printLines(const std::vector<std::string>& lines) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  detail::printJob = 0;
   std::string why = errFd >= 0 ? firstLine(errFd) : "";
   if (errFd >= 0) ::close(errFd);
   if (!inTime) return {false, "Printer did not answer in " + secondsText(timeLimit) + " seconds"};

@@ -63,6 +63,7 @@ int wakeRead = -1;
 void restoreOnSignal(int sig) {
   if (!restoring) {
     restoring = 1;
+    if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
     if (active) active->stop();
   }
   signal(sig, SIG_DFL);

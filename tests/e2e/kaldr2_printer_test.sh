@@ -68,4 +68,30 @@ wait_for "printer   <="
 send Up; send Enter
 wait_for "press any key to start again"
 screen_row 3 | grep -qxF "red big new kids" || fail "the idea on the screen after the hanging print"
+cleanup
+
+# Ctrl-C while lp hangs: the program ends as a user break and takes the print
+# job with it; nothing is left running, and the terminal is restored.
+source "$(dirname "$0")/lib.sh" "$1"
+mkdir "$WORK/hanging"
+printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nsleep 600\n' "$WORK" > "$WORK/hanging/lp"
+chmod +x "$WORK/hanging/lp"
+E2E_PATH="$WORK/hanging:$PATH" start kaldr2
+analysis_with_one_idea
+send Down; send Enter
+wait_for "Printing, please wait"
+i=0
+while [ ! -s "$WORK/lp.pid" ]; do
+  i=$((i + 1)); [ $i -le 200 ] || fail "lp did not start"
+  sleep 0.05
+done
+send C-c
+wait_exit
+[ "$(exit_status)" = 130 ] || fail "exit status $(exit_status) after Ctrl-C"
+stty_restored || fail "terminal settings not restored"
+i=0
+while state=$(awk '{print $3}' "/proc/$(cat "$WORK/lp.pid")/stat" 2>/dev/null) && [ "$state" != Z ]; do
+  i=$((i + 1)); [ $i -le 100 ] || fail "lp still runs after Ctrl-C ($state)"
+  sleep 0.05
+done
 echo "kaldr2 printer: passed"
