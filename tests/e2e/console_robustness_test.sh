@@ -67,7 +67,7 @@ cleanup
 
 # nohup: SIGHUP ignored at the start stays ignored; SIGTERM still restores.
 source "$(dirname "$0")/lib.sh" "$1"
-start_cmd "trap '' HUP; '$BIN/console_demo'"
+start_cmd "(trap '' HUP; exec '$BIN/console_demo')"
 wait_for "READY"
 pid=$(pgrep -P "$("${T[@]}" display -p -t main '#{pane_pid}')" -f console_demo | head -1)
 [ -n "$pid" ] || fail "no console_demo running"
