@@ -28,6 +28,18 @@ analysis_with_one_idea() {
   wait_for "To review selections select screen or printer"
 }
 
+# kaldr2 with an lp that never ends (its pid in lp.pid): the analysis, then
+# the printer chosen; ends while the print is under way.
+print_to_hanging_lp() {
+  mkdir "$WORK/hanging"
+  printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nsleep 600\n' "$WORK" > "$WORK/hanging/lp"
+  chmod +x "$WORK/hanging/lp"
+  E2E_PATH="$WORK/hanging:$PATH" start kaldr2
+  analysis_with_one_idea
+  send Down; send Enter
+  wait_for "Printing, please wait"
+}
+
 export KALDR2_LP_OUT="$WORK/job"
 E2E_PATH="$FIX/failing:$PATH" start kaldr2
 analysis_with_one_idea
@@ -52,13 +64,7 @@ cleanup
 # stopped after its time limit and the failure reported; the Enter typed
 # meanwhile is dropped (the choice still takes Down), and the idea is there.
 source "$(dirname "$0")/lib.sh" "$1"
-mkdir "$WORK/hanging"
-printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nsleep 600\n' "$WORK" > "$WORK/hanging/lp"
-chmod +x "$WORK/hanging/lp"
-E2E_PATH="$WORK/hanging:$PATH" start kaldr2
-analysis_with_one_idea
-send Down; send Enter
-wait_for "Printing, please wait"
+print_to_hanging_lp
 send Enter
 wait_for "Not printed: Printer did not answer in 10 seconds" 40
 state=$(awk '{print $3}' "/proc/$(cat "$WORK/lp.pid")/stat" 2>/dev/null || echo gone)
@@ -73,13 +79,7 @@ cleanup
 # Ctrl-C while lp hangs: the program ends as a user break and takes the print
 # job with it; nothing is left running, and the terminal is restored.
 source "$(dirname "$0")/lib.sh" "$1"
-mkdir "$WORK/hanging"
-printf '#!/bin/sh\necho $$ > "%s/lp.pid"\nsleep 600\n' "$WORK" > "$WORK/hanging/lp"
-chmod +x "$WORK/hanging/lp"
-E2E_PATH="$WORK/hanging:$PATH" start kaldr2
-analysis_with_one_idea
-send Down; send Enter
-wait_for "Printing, please wait"
+print_to_hanging_lp
 i=0
 while [ ! -s "$WORK/lp.pid" ]; do
   i=$((i + 1)); [ $i -le 200 ] || fail "lp did not start"
