@@ -44,12 +44,6 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
     log.error = "it is not a plain file";
     return log;
   }
-  if (st.st_nlink > 1) {  // a second name of a file elsewhere
-    ::close(fd);
-    log.status = IdeaLog::Status::Refused;
-    log.error = "it is a link, not the log itself";
-    return log;
-  }
   const std::size_t limit = maxRecords * kIdeaRecordLength;
   std::string bytes;
   char chunk[65536];
@@ -81,7 +75,7 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
 
 bool ideaLogFound(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string ideaRecordText(std::string_view record) {
