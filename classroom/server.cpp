@@ -20,6 +20,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       settings_(std::move(settings)),
       files_(std::move(files)),
       watch_(io),
+      pace_(io),
       acceptor_(io),
       children_(io, SIGCHLD),
       stopSignals_(io, SIGTERM, SIGINT),
@@ -66,8 +67,10 @@ void Server::accept() {
 }
 
 void Server::everySecond() {
-  auto now = ProgramSession::Clock::now();
-  for (auto& [id, s] : byId_) s->everySecond(now);
+  // A copy: a session may end (and leave the map) as it is judged.
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) s->tick();
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -81,7 +84,8 @@ void Server::onChildSignal() {
     if (pid <= 0) break;
     for (auto& [id, s] : byId_)
       if (s->pid() == pid) {
-        s->reaped();
+        auto found = s;  // reaped() may end it, which takes it out of the map
+        found->reaped();
         break;
       }
   }
@@ -95,7 +99,9 @@ void Server::shutDown() {
   boost::system::error_code ec;
   acceptor_.close(ec);
   second_.cancel();
-  for (auto& [id, s] : byId_) s->end();
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) s->endNow(SessionEnd::ServerStopped);
   // The programs get their hang-up and at most 5 s; the loop then stops.
   stopDeadline_ = ProgramSession::Clock::now() + ProgramSession::kKillAfter + std::chrono::milliseconds(500);
   waitForPrograms();
@@ -136,7 +142,10 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   ::mkdir((folder + "/printouts").c_str(), 0700);
 
   std::string id = randomToken(12);
-  auto session = std::make_shared<ProgramSession>(*this, id, randomToken(32), name, program, folder);
+  SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+  auto session = std::make_shared<ProgramSession>(std::move(services),
+                                                  SessionNames{id, randomToken(32), name, program, folder});
   ChildSpec spec;
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
@@ -174,6 +183,13 @@ std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
 
 std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return all_; }
 
-void Server::sessionFinished(ProgramSession& s) { byId_.erase(s.id()); }
+void Server::sessionFinished(ProgramSession& s, SessionEnd) { byId_.erase(s.id()); }
+
+bool Server::endSession(const std::string& id) {
+  auto s = byId(id);
+  if (!s || s->finished() || s->ending()) return false;
+  s->endNow(SessionEnd::EndedByTeacher);
+  return true;
+}
 
 }  // namespace classroom

@@ -15,6 +15,9 @@
 
 #include "classroom/folder_watch.h"
 #include "classroom/options.h"
+#include "classroom/pace_tick.h"
+#include "classroom/session_clock.h"
+#include "classroom/session_end.h"
 #include "classroom/static_files.h"
 
 namespace classroom {
@@ -63,7 +66,8 @@ class Server {
   std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // in order of start
   int running() const;
 
-  void sessionFinished(ProgramSession& s);
+  // The teacher ends a running session; false when there is none of that id.
+  bool endSession(const std::string& id);
 
   // Open HTTP connections and WebSockets, counted by their objects; beyond
   // a cap new connections are closed at once.
@@ -74,6 +78,7 @@ class Server {
  private:
   void accept();
   void everySecond();
+  void sessionFinished(ProgramSession& s, SessionEnd how);
   void onChildSignal();
   void shutDown();
   void waitForPrograms();
@@ -82,6 +87,8 @@ class Server {
   ServerSettings settings_;
   StaticFiles files_;
   FolderWatch watch_;
+  PaceTick pace_;
+  SteadySessionClock clock_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::signal_set children_;
   boost::asio::signal_set stopSignals_;
