@@ -121,7 +121,7 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
     record->db_->exec(kSchema);
     record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
-    mark.bind(1, localMinute(record->now_())).bind(2, howText(SessionEnd::ServerStopped)).run();
+    mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
     record->stoppedAtOpen_ = static_cast<int>(record->db_->changes());
     t.commit();
     return record;
@@ -168,7 +168,7 @@ bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
   return write([&] {
     db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
         .bind(1, localMinute(now_()))
-        .bind(2, howText(how))
+        .bind(2, endHow(how))
         .bind(3, id)
         .run();
   });

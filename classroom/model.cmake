@@ -15,6 +15,7 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/plain_file.cpp
   ${CLASSROOM_MODEL_DIR}/sandbox.cpp
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
+  ${CLASSROOM_MODEL_DIR}/session_end.cpp
   ${CLASSROOM_MODEL_DIR}/scroll_region.cpp
   ${CLASSROOM_MODEL_DIR}/session_files.cpp
   ${CLASSROOM_MODEL_DIR}/snapshot.cpp

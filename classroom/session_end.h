@@ -1,35 +1,29 @@
-// How a student's session ended, as the record keeps it and the pages show it.
+// How a student's program came to its end: what the page tells the student,
+// what the class record keeps, what the teacher's page shows.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string_view>
 
 namespace classroom {
 
 enum class SessionEnd {
-  Quit,            // the program ended by itself (vestro's menu, kaldr2's option 3, aviorn's "q")
-  Fired,           // aviorn's year ended with the player fired
-  YearCompleted,   // aviorn's year ended complete
-  Left,            // the student pressed Leave
-  EndedByTeacher,  // the teacher ended it from the teacher's page
-  ConnectionLost,  // the browser did not come back within the wait
-  ServerStopped,   // the server stopped (or was killed) while it ran
-  Idle,            // no key for the idle limit
+  Quit,              // the program ended by itself
+  Fired,             // aviorn: the board fired the player
+  YearCompleted,     // aviorn: the year came to its end
+  Left,              // the student left with the page's Leave
+  EndedByTeacher,    // the teacher ended it
+  ConnectionLost,    // no browser took it up in time
+  ServerStopped,     // the server shut down (or stopped before it ended)
+  Idle,              // nothing was typed for 2 hours
 };
 
-inline constexpr std::array<std::string_view, 8> kSessionEndTexts = {
-    "quit", "fired", "year completed", "left", "ended by the teacher", "connection lost", "server stopped", "idle"};
-
-// The text the pages, the record and the results show: "quit", "fired",
-// "year completed", "left", "ended by the teacher", "connection lost",
-// "server stopped", "idle".
-inline constexpr std::string_view howText(SessionEnd how) { return kSessionEndTexts[static_cast<std::size_t>(how)]; }
-
-inline std::optional<SessionEnd> sessionEndFromText(std::string_view text) {
-  for (std::size_t i = 0; i < kSessionEndTexts.size(); ++i)
-    if (kSessionEndTexts[i] == text) return static_cast<SessionEnd>(i);
-  return std::nullopt;
-}
+// The word for each: "quit", "fired", "year completed", "left",
+// "ended by the teacher", "connection lost", "server stopped", "idle".
+std::string_view endHow(SessionEnd end);
+// A sentence for the student.
+std::string_view endReason(SessionEnd end);
+// The end that `how` names, if it names one.
+std::optional<SessionEnd> endFromHow(std::string_view how);
 
 }  // namespace classroom
