@@ -50,7 +50,9 @@ bool makeFolders(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace classroom;
-  auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  auto parsed = parseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());
     return 2;
