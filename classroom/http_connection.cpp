@@ -11,6 +11,8 @@
 #include "classroom/server.h"
 #include "classroom/session_files.h"
 #include "classroom/teacher_record.h"
+#include "classroom/teacher_routes.h"
+#include "classroom/cast_recorder.h"
 
 namespace classroom {
 
@@ -172,6 +174,17 @@ Response teacherRecord(Server& server, const Request& req, const std::string& p)
   return res;
 }
 
+// GET /api/teacher/cast?session=ID: the session's recording.
+Response teacherCast(Server& server, const Request& req) {
+  std::string target(req.target());
+  auto q = target.find('?');
+  auto f = castFile(server, parseForm(q == std::string::npos ? "" : target.substr(q + 1))["session"]);
+  if (!f) return error(req, http::status::not_found, "No such recording.");
+  Response res = reply(req, http::status::ok, "application/x-asciicast", std::move(f->body));
+  res.set(http::field::content_disposition, attachment(f->downloadName));
+  return res;
+}
+
 }  // namespace
 
 HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket)
@@ -220,6 +233,8 @@ void HttpConnection::handle(Request req) {
     if (p.rfind("/api/teacher/", 0) == 0) {
       if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
       if (isTeacherRecordPath(p)) return send(teacherRecord(server_, req, p));
+      if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
+      if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
       return send(error(req, http::status::not_found, "No such address."));
     }
     if (p == "/api/class") {

@@ -55,6 +55,7 @@ class Server {
   bool listen(std::string& error);
   bool openRecord(std::string& error);
   ClassRecord& record() { return *record_; }
+  const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
   bool diskFull() const;
   unsigned short port() const { return port_; }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "classroom/cast_recorder.h"
 #include "classroom/class_results.h"
 #include "classroom/http_util.h"
 #include "classroom/program_session.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
+#include "classroom/teacher_routes.h"
 
 namespace classroom {
 namespace {
@@ -28,8 +30,7 @@ TeacherReply classReply(Server& server, const DayChoice& day) {
   for (auto& s : server.sessions()) {
     if (s->finished()) continue;
     if (!grid.empty()) grid += ',';
-    grid += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
-            ",\"program\":" + jsonString(s->runningProgram()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
+    grid += gridCardJson(*s);
   }
   ClassRecord& record = server.record();
   return jsonReply("{\"sessions\":[" + grid + "],\"day\":" + jsonString(dayName(day)) +
@@ -47,7 +48,7 @@ TeacherReply collectReply(Server& server, const DayChoice& day) {
   for (const auto& r : rows) folders.push_back({r.name, r.program, r.folder});
   std::string text = folders.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
                                                   : "No program was started on " + day.day + ".\n")
-                                     : collectText(folders);
+                                     : collectText(folders) + recordingsList(folders);
   return {200, "text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt"};
 }
 

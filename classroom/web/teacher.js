@@ -141,7 +141,6 @@
     if (!terminal) {
       terminal = await window.ClassroomTerminal.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
                                                        { readOnly: true });
-      window.classroomTerminal = terminal.term;
     }
     terminal.term.reset();
     terminal.fit();
