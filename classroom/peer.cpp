@@ -4,6 +4,7 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <optional>
 
 #include "classroom/http_util.h"
 #include "classroom/names.h"
@@ -61,9 +62,13 @@ void Peer::readFirst() {
     std::string msg = beast::buffers_to_string(self->in_.data());
     self->in_.consume(self->in_.size());
     std::shared_ptr<ProgramSession> s;
+    std::optional<SessionEnd> how;  // of a session that has ended (or is ending)
     if (msg == "attach" || msg.rfind("attach ", 0) == 0) {
-      s = self->server_.byToken(msg == "attach" ? self->cookieToken_ : msg.substr(7));
+      std::string token = msg == "attach" ? self->cookieToken_ : msg.substr(7);
+      s = self->server_.byToken(token);
       if (s && s->attach(self)) self->session_ = s;
+      if (s) how = s->end();
+      else if (auto row = self->server_.record().byToken(token)) how = endFromHow(row->how);
     } else if (msg.rfind("watch ", 0) == 0 && self->teacher_) {
       s = self->server_.byId(msg.substr(6));
       if (s && s->watch(self)) {
@@ -72,8 +77,10 @@ void Peer::readFirst() {
       }
     }
     if (!self->session_) {
-      std::string how = s && s->end() ? ",\"how\":" + jsonString(std::string(endHow(*s->end()))) : "";
-      self->sendText("{\"type\":\"ended\"" + how + ",\"reason\":\"This program is no longer running.\"}");
+      // The page is told how it ended, when that is known.
+      std::string told = how ? ",\"how\":" + jsonString(endHow(*how)) + ",\"reason\":" + jsonString(endReason(*how))
+                             : ",\"reason\":\"This program is no longer running.\"";
+      self->sendText("{\"type\":\"ended\"" + told + "}");
       self->closeNormally();
     }
     self->readMore();

@@ -22,12 +22,13 @@ std::string nowText() {
   return buf;
 }
 
-// How a program that ended by itself ended: aviorn's own endings as its
-// screen showed them, otherwise a plain quit.
-SessionEnd ownEnd(const AviornResult& a) {
+// How the session ended: a game of aviorn decided on its screen (fired, the
+// year completed) is how, whatever ended the program after it; otherwise the
+// end begun from outside (left, the teacher, ...) or the program's own quit.
+SessionEnd howEnded(const AviornResult& a, std::optional<SessionEnd> begun) {
   if (a.outcome == "fired") return SessionEnd::Fired;
   if (a.outcome == "completed") return SessionEnd::YearCompleted;
-  return SessionEnd::Quit;
+  return begun.value_or(SessionEnd::Quit);
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ void ProgramSession::resumeOutput() {
   if (relay_ && !studentBehind()) relay_->resume();
 }
 
-void ProgramSession::observeOutput(OutputObserver observer) { observers_.push_back(std::move(observer)); }
+void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
 
 bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
@@ -197,7 +198,7 @@ void ProgramSession::maybeFinish() {
   ideaLogChanged();
   screen_->end();
   finalAviorn_ = screen_->aviorn();
-  if (!end_) end_ = ownEnd(finalAviorn_);
+  end_ = howEnded(finalAviorn_, end_);
   state_ = SessionState::Ended;
   since_ = services_.clock.now();
   // Nothing of the running program is kept: terminal, buffers, screen.

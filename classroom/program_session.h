@@ -76,6 +76,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   // handed to, as long as it is one of the suite's.
   std::string runningProgram() const;
   std::string startedText() const { return started_; }  // local date and time of the start
+  Clock::time_point startedAt() const { return startedAt_; }
   pid_t pid() const { return pid_; }
 
   SessionState state() const { return state_; }
@@ -100,7 +101,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   void resumeOutput();  // the student's browser has caught up
   // How the terminal is being read (Closed once ended).
   PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
-  void observeOutput(OutputObserver observer);
+  void addOutputObserver(OutputObserver observer);
 
   void endNow(SessionEnd how);  // SIGHUP to the process group, SIGKILL at most 5 s later
   void reaped();                // the exit status was taken
@@ -122,6 +123,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   SessionServices services_;
   SessionNames names_;
   std::string started_;
+  Clock::time_point startedAt_ = Clock::now();
   pid_t pid_ = -1;
   SessionState state_ = SessionState::Starting;
   Clock::time_point since_;      // when the state began

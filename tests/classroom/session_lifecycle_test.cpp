@@ -82,7 +82,7 @@ class SessionTest : public ::testing::Test {
     spec.env = {{"PATH", "/usr/bin:/bin"}, {"LC_ALL", "C"}};
     spec.folder = folder_.string();
     output.clear();
-    session->observeOutput([this](std::string_view b) { output += b; });
+    session->addOutputObserver([this](std::string_view b) { output += b; });
     ASSERT_TRUE(session->start(spec));
   }
 
