@@ -198,9 +198,14 @@ class Campaign:
     # ---- a run -------------------------------------------------------------------
 
     def reset_terminal(self):
-        """The shell's modes, and output flowing again should a Ctrl-S have stopped it."""
+        """The shell's modes, and output flowing again should a Ctrl-S have stopped
+        it (the terminal starts its output again when IXON is turned off)."""
+        modes = termios.tcgetattr(self.slave)
+        modes[0] |= termios.IXON
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+        modes[0] &= ~termios.IXON
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
         termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
-        termios.tcflow(self.slave, termios.TCOON)
 
     def start(self):
         self.reset_terminal()
