@@ -10,6 +10,8 @@
 #include "classroom/program_session.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
+#include "classroom/teacher_routes.h"
+#include "classroom/cast_recorder.h"
 
 namespace classroom {
 
@@ -160,8 +162,7 @@ Response teacherClass(Server& server, const Request& req) {
   for (auto& s : server.sessions()) {
     if (!s->finished()) {
       if (!grid.empty()) grid += ',';
-      grid += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
-              ",\"program\":" + jsonString(s->runningProgram()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
+      grid += gridCardJson(*s);
     }
     AviornResult a = s->aviorn();
     if (!a.seen) continue;
@@ -177,8 +178,20 @@ Response teacherClass(Server& server, const Request& req) {
 Response teacherCollect(Server& server, const Request& req) {
   std::vector<StudentFolder> folders;
   for (auto& s : server.sessions()) folders.push_back({s->student(), s->program(), s->folder()});
-  Response res = reply(req, http::status::ok, "text/plain; charset=utf-8", collectText(folders));
+  Response res =
+      reply(req, http::status::ok, "text/plain; charset=utf-8", collectText(folders) + recordingsList(folders));
   res.set(http::field::content_disposition, attachment("classroom-collect.txt"));
+  return res;
+}
+
+// GET /api/teacher/cast?session=ID: the session's recording.
+Response teacherCast(Server& server, const Request& req) {
+  std::string target(req.target());
+  auto q = target.find('?');
+  auto f = castFile(server, parseForm(q == std::string::npos ? "" : target.substr(q + 1))["session"]);
+  if (!f) return error(req, http::status::not_found, "No such recording.");
+  Response res = reply(req, http::status::ok, "application/x-asciicast", std::move(f->body));
+  res.set(http::field::content_disposition, attachment(f->downloadName));
   return res;
 }
 
@@ -231,6 +244,8 @@ void HttpConnection::handle(Request req) {
       if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
       if (p == "/api/teacher/class") return send(teacherClass(server_, req));
       if (p == "/api/teacher/collect") return send(teacherCollect(server_, req));
+      if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
+      if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
       return send(error(req, http::status::not_found, "No such address."));
     }
     if (p == "/api/class") {

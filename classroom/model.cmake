@@ -3,13 +3,20 @@
 # the sandbox's command line; and the stand-in printer `lp`. Included by
 # classroom/CMakeLists.txt.
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+# Students' names: the letters, marks and digits of any script (ICU).
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+# The join box's QR code.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 
 set(CLASSROOM_MODEL_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/aviorn_results.cpp
+  ${CLASSROOM_MODEL_DIR}/cast_recorder.cpp
+  ${CLASSROOM_MODEL_DIR}/join_addresses.cpp
   ${CLASSROOM_MODEL_DIR}/names.cpp
   ${CLASSROOM_MODEL_DIR}/pc_colours.cpp
   ${CLASSROOM_MODEL_DIR}/plain_file.cpp
+  ${CLASSROOM_MODEL_DIR}/qr_svg.cpp
   ${CLASSROOM_MODEL_DIR}/sandbox.cpp
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
   ${CLASSROOM_MODEL_DIR}/scroll_region.cpp
@@ -19,7 +26,7 @@ add_library(classroom_model STATIC
 target_include_directories(classroom_model PUBLIC ${PROJECT_SOURCE_DIR})
 # console: only its code page 437 table is used, which needs nothing of
 # ncurses; a static link takes in just that.
-target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM)
+target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM PkgConfig::ICU_UC PkgConfig::QRENCODE)
 target_compile_definitions(classroom_model PRIVATE CLASSROOM_INSTALL_LIBEXECDIR="${CMAKE_INSTALL_LIBEXECDIR}")
 
 # The stand-in printer lives outside bin/, so that the programs never meet

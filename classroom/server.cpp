@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <boost/asio/ip/address.hpp>
+#include <ctime>
 
+#include "classroom/cast_recorder.h"
 #include "classroom/http_connection.h"
 #include "classroom/names.h"
 #include "classroom/program_session.h"
@@ -119,8 +121,11 @@ bool Server::teacherCodeRight(const std::string& typed) const { return sameCode(
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
 StartResult Server::start(const std::string& typedName, const std::string& program) {
-  std::string name = cleanName(typedName);
-  if (name.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  std::string typed = displayName(typedName);
+  if (typed.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  std::vector<std::string> inUse;
+  for (auto& [other, s] : byId_) inUse.push_back(s->student());
+  std::string name = numberedName(typed, inUse);
   auto it = settings_.programs.find(program);
   if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
   if (stopping_) return {nullptr, 503, "The classroom is closing."};
@@ -129,7 +134,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
-    std::string candidate = settings_.dataFolder + "/" + name + "-" + randomToken(8);
+    std::string candidate = settings_.dataFolder + "/" + folderName(name) + "-" + randomToken(8);
     if (::mkdir(candidate.c_str(), 0700) == 0) folder = candidate;
   }
   if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
@@ -152,6 +157,9 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
     spec.path = it->second;
     spec.argv = {program};
   }
+  auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
+                                             CastRecorder::Clock::now(), std::time(nullptr));
+  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
   all_.push_back(session);
   byId_[id] = session;
