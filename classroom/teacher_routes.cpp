@@ -36,9 +36,11 @@ std::string gridCardJson(ProgramSession& s) {
 }
 
 std::optional<CastFile> castFile(const Server& server, const std::string& id) {
-  for (const auto& s : server.sessions()) {
-    if (s->id() != id) continue;
-    CastFile f{s->folder() + "/" + kCastFileName, folderName(s->student()) + "-" + s->program() + ".cast", ""};
+  // Running, or ended: then only its row in the record is left.
+  auto row = id.empty() ? std::nullopt : server.record().session(id);
+  if (row) {
+    const SessionRow& s = *row;
+    CastFile f{s.folder + "/" + kCastFileName, folderName(s.name) + "-" + s.program + ".cast", ""};
     int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
