@@ -174,7 +174,6 @@ double readNumberItem(std::string_view prompt = "", ItemOptions opt = {});
 // ---- time and random values -----------------------------------------------------
 struct ClockTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
-  double secondsSinceMidnight() const { return hour * 3600.0 + minute * 60.0 + second + hundredths / 100.0; }
 };
 ClockTime timeOfDay();  // the real-time clock (fixed in tests)
 

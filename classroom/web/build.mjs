@@ -7,7 +7,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
-const [out, modules, web, font, guideMd, guideImages] = process.argv.slice(2);
+const [out, modules, web, font, guideMd, guideImages, paletteJs] = process.argv.slice(2);
 const require = createRequire(path.join(path.resolve(modules), 'noop.js'));
 
 const types = {
@@ -35,46 +35,39 @@ const own = (name) => fs.readFileSync(path.join(web, name));
 put('/', 'index.html', own('index.html'));
 put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
-put('/app/terminal.js', 'terminal.js', own('terminal.js'));
+put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
 put('/app/student.js', 'student.js', own('student.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
 put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.js')));
 put('/app/xterm.css', 'xterm.css', fs.readFileSync(require.resolve('@xterm/xterm/css/xterm.css')));
 put('/app/DejaVuSansMono.ttf', 'DejaVuSansMono.ttf', fs.readFileSync(font));
 
-// The teachers' guide, from Markdown; a short page until it is written.
-let body;
-if (fs.existsSync(guideMd)) {
-  const { Marked } = require('marked');
-  // Headings get the ids the guide's own links use: the text in lower
-  // case, punctuation dropped, blanks as '-' (repeats numbered).
-  const used = new Map();
-  const slug = (text) => {
-    const base = text.toLowerCase().replace(/<[^>]*>/g, '').replace(/[^\p{L}\p{N}\s_-]/gu, '').trim().replace(/\s/g, '-');
-    const n = used.get(base) || 0;
-    used.set(base, n + 1);
-    return n ? `${base}-${n}` : base;
-  };
-  const marked = new Marked({
-    renderer: {
-      heading({ tokens, depth, text }) {
-        return `<h${depth} id="${slug(text)}">${this.parser.parseInline(tokens)}</h${depth}>\n`;
-      },
+// The teachers' guide, from Markdown.
+const { Marked } = require('marked');
+// Headings get the ids the guide's own links use: the text in lower
+// case, punctuation dropped, blanks as '-' (repeats numbered).
+const used = new Map();
+const slug = (text) => {
+  const base = text.toLowerCase().replace(/<[^>]*>/g, '').replace(/[^\p{L}\p{N}\s_-]/gu, '').trim().replace(/\s/g, '-');
+  const n = used.get(base) || 0;
+  used.set(base, n + 1);
+  return n ? `${base}-${n}` : base;
+};
+const marked = new Marked({
+  renderer: {
+    heading({ tokens, depth, text }) {
+      return `<h${depth} id="${slug(text)}">${this.parser.parseInline(tokens)}</h${depth}>\n`;
     },
-  });
-  body = marked.parse(fs.readFileSync(guideMd, 'utf8'));
-  // Images beside the guide are served under /guide/images/.
-  body = body.replace(/src="(?:\.\/)?images\//g, 'src="/guide/images/');
-  if (fs.existsSync(guideImages)) {
-    for (const name of fs.readdirSync(guideImages).sort()) {
-      if (!/^[A-Za-z0-9._-]+$/.test(name) || !types[path.extname(name).toLowerCase()]) continue;
-      put(`/guide/images/${name}`, `guide-images/${name}`, fs.readFileSync(path.join(guideImages, name)));
-    }
+  },
+});
+let body = marked.parse(fs.readFileSync(guideMd, 'utf8'));
+// Images beside the guide are served under /guide/images/.
+body = body.replace(/src="(?:\.\/)?images\//g, 'src="/guide/images/');
+if (fs.existsSync(guideImages)) {
+  for (const name of fs.readdirSync(guideImages).sort()) {
+    if (!/^[A-Za-z0-9._-]+$/.test(name) || !types[path.extname(name).toLowerCase()]) continue;
+    put(`/guide/images/${name}`, `guide-images/${name}`, fs.readFileSync(path.join(guideImages, name)));
   }
-} else {
-  body = '<h1>Teachers\' guide</h1>\n' +
-         '<p>The guide is not written yet. Start the classroom, give the students the address it shows, ' +
-         'and open the teacher\'s address yourself.</p>\n';
 }
 const guide = `<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">

@@ -36,7 +36,6 @@
                                                        document.getElementById('screen'));
       terminal.term.onData((d) => send(encoder.encode(d)));
       terminal.term.onBinary((d) => send(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
-      window.classroomTerminal = terminal.term;
     } else {
       terminal.term.reset();
     }
