@@ -355,6 +355,7 @@ void TerminalBackend::takeBack() {
   flushinp();
   input_.clear();
   lonelyEscape_ = false;
+  lastWasCr_ = false;
   resized = 1;  // the size may have changed meanwhile
   followResize();
 }
@@ -528,9 +529,15 @@ std::optional<int> TerminalBackend::takeKey() {
     }
   }
   while (!input_.empty()) {
+    // The LF of a CR LF that came in two reads belongs to the CR's ENTER.
+    if (std::exchange(lastWasCr_, false) && input_[0] == '\n') {
+      input_.erase(0, 1);
+      continue;
+    }
     bool quiet = Clock::now() - lastByte_ >= kEscapeTimeout;
     DecodedKey d = decodeKey(input_, quiet);
     if (d.length == 0) return std::nullopt;  // the rest of a key is still to come
+    lastWasCr_ = d.length == 1 && input_[0] == '\r';
     input_.erase(0, d.length);
     if (d.key < 0) continue;   // no key: dropped whole
     if (!fits()) continue;     // keys do nothing while the size notice shows
@@ -658,6 +665,7 @@ void TerminalBackend::dropTypedKeys() {
   flushinp();  // what the terminal holds for the program
   input_.clear();  // and what was read but not yet decoded
   lonelyEscape_ = false;
+  lastWasCr_ = false;
 }
 
 int runTerminal(const std::function<void()>& body) {
