@@ -21,6 +21,7 @@ import time
 
 VERBOSE = bool(os.environ.get("KEY_CAMPAIGN_VERBOSE"))
 READ_LIMIT = 5.0       # seconds for a program to take what was typed
+START_LIMIT = 5.0      # seconds from the fork to the first frame: a sanitizer build starts slowly
 FRAME_LIMIT = 2.0      # seconds to a frame where one is due
 RECORD = 70            # bytes of an idea log record
 # Ends of a program by its own choice and their statuses; vestro and review
@@ -237,7 +238,7 @@ class Campaign:
             pass
         self.pid = pid
         self.pending = b""
-        return self.expect_frame("start")
+        return self.expect_frame("start", limit=START_LIMIT)
 
     def status(self, stopped=True):
         """('exited', code) / ('killed', signal) / ('stopped', signal) / None, the process left unreaped."""
@@ -303,15 +304,15 @@ class Campaign:
         """Bytes typed that the program has not read yet."""
         return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
-    def expect_frame(self, why, mark=None):
+    def expect_frame(self, why, mark=None, limit=FRAME_LIMIT):
         """True when output comes within the limit after `mark` (or the program ended)."""
         mark = time.monotonic() if mark is None else mark
-        st = self.pump(FRAME_LIMIT, lambda: self.last_output > mark)
+        st = self.pump(limit, lambda: self.last_output > mark)
         if st is not None:
             return self.after_change(st)
         if self.last_output > mark:
             return True
-        self.fault("hang", "no frame within %g s after %s" % (FRAME_LIMIT, why))
+        self.fault("hang", "no frame within %g s after %s" % (limit, why))
         self.kill()
         return False
 
