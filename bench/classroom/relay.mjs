@@ -182,11 +182,13 @@ function supported(arg, i, all) {
   return true;
 }
 
+const only = process.env.ONLY || '';
 for (const n of counts) {
-  const ws = await run('ws', n);
-  console.log(JSON.stringify(ws));
-  const tcp = await run('tcp', n);
-  console.log(JSON.stringify(tcp));
+  const ws = only !== 'minimal' ? await run('ws', n) : null;
+  if (ws) console.log(JSON.stringify(ws));
+  const tcp = only !== 'classroom' ? await run('tcp', n) : null;
+  if (tcp) console.log(JSON.stringify(tcp));
+  if (!ws || !tcp) continue;
   console.log(JSON.stringify({ sessions: n, classroomAgainstMinimalRelayPerSession:
     +(ws.relayCpuPerSessionPercent / tcp.relayCpuPerSessionPercent).toFixed(2) }));
 }
