@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "classroom/attempt_limiter.h"
+#include "classroom/descriptor_limits.h"
 #include "classroom/folder_watch.h"
+#include "classroom/host_check.h"
 #include "classroom/options.h"
 #include "classroom/static_files.h"
 
@@ -29,6 +32,23 @@ struct ServerSettings {
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
   std::string bwrap;                            // for --sandbox
   std::string teacherCode;
+  Caps caps;                           // sized to the open files allowed
+  std::vector<std::string> hostNames;  // answered in Host besides the loopback's
+};
+
+// The bubblewrap command line of a session's program (--sandbox): nothing
+// of the data folder but the session's own folder; the system, the suite
+// and the stand-in printer read-only.
+std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
+                                        const std::string& folder,
+                                        const std::vector<std::pair<std::string, std::string>>& env);
+
+// A typed code, judged or not: too many attempts from its address (or in
+// all) are answered without comparing it.
+struct CodeCheck {
+  enum class Verdict { right, wrong, tooMany };
+  Verdict verdict = Verdict::wrong;
+  int retryAfterSeconds = 0;
 };
 
 // What a request to start a program comes to.
@@ -51,8 +71,10 @@ class Server {
   FolderWatch& watch() { return watch_; }
 
   bool classCodeRequired() const { return !settings_.options.classCode.empty(); }
-  bool classCodeRight(const std::string& typed) const;
-  bool teacherCodeRight(const std::string& typed) const;
+  // `address`: the client's, as clientAddress() gives it.
+  CodeCheck checkClassCode(const std::string& typed, const std::string& address);
+  CodeCheck checkTeacherCode(const std::string& typed, const std::string& address);
+  bool hostAllowed(std::string_view hostHeader) const { return hosts_.allows(hostHeader); }
   const std::string& classCookie() const { return classCookie_; }
   const std::string& teacherCookie() const { return teacherCookie_; }
 
@@ -65,14 +87,17 @@ class Server {
 
   void sessionFinished(ProgramSession& s);
 
-  // Open HTTP connections and WebSockets, counted by their objects; beyond
-  // a cap new connections are closed at once.
+  // Open HTTP connections and WebSockets, counted by their objects; and
+  // the HTTP connections of each client address. Beyond the caps new
+  // connections are closed at once.
   void connectionOpened() { ++connections_; }
   void connectionClosed() { --connections_; }
-  int maxConnections() const { return std::max(256, 4 * settings_.options.maxSessions); }
+  void addressOpened(const std::string& address) { ++perAddress_[address]; }
+  void addressClosed(const std::string& address);
 
  private:
   void accept();
+  void onAccepted(boost::asio::ip::tcp::socket socket);
   void everySecond();
   void onChildSignal();
   void shutDown();
@@ -87,6 +112,7 @@ class Server {
   boost::asio::signal_set stopSignals_;
   boost::asio::steady_timer second_;
   boost::asio::steady_timer stopTimer_;
+  boost::asio::steady_timer acceptPause_;
   std::chrono::steady_clock::time_point stopDeadline_{};
   unsigned short port_ = 0;
   std::string classCookie_;
@@ -95,6 +121,15 @@ class Server {
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   bool stopping_ = false;
   int connections_ = 0;
+  std::map<std::string, int> perAddress_;
+  HostCheck hosts_;
+  AttemptLimiter classAttempts_;
+  AttemptLimiter teacherAttempts_;
 };
+
+// The address a client's limits are kept under: IPv4 as such (also when
+// mapped into IPv6); IPv6 by its /64, which one household or one machine
+// is given whole.
+std::string clientAddress(const boost::asio::ip::address& a);
 
 }  // namespace classroom
