@@ -25,8 +25,8 @@ class AttemptLimiter {
     Duration longestWait = std::chrono::minutes(1);
     int serverBudget = 10;                           // failures of every address together, at once
     Duration serverRefill = std::chrono::seconds(1);  // one more failure allowed each
-    int freshReserve = 5;                           // for addresses without failures, once the budget is spent
-    Duration freshRefill = std::chrono::seconds(2);
+    int freshReserve = 3;                           // for addresses without failures, once the budget is spent
+    Duration freshRefill = std::chrono::seconds(5);
     Duration forgetAfter = std::chrono::minutes(10);  // an address quiet this long starts afresh
     std::size_t maxAddresses = 10000;                 // the oldest are forgotten beyond this
   };
