@@ -1,11 +1,7 @@
 #include "classroom/host_check.h"
 
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
 #include <boost/asio/ip/address.hpp>
 #include <cctype>
-#include <cstring>
 
 namespace classroom {
 
@@ -68,30 +64,6 @@ bool HostCheck::allows(std::string_view header) const {
   std::string name = hostName(header);
   if (name.empty()) return false;
   return loopback(name) || names_.count(canonical(name)) > 0;
-}
-
-std::vector<std::string> machineAddresses() {
-  std::vector<std::string> out;
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return out;
-  for (ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr) continue;
-    if (i->ifa_addr->sa_family == AF_INET) {
-      auto* in = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
-      boost::asio::ip::address_v4::bytes_type b;
-      std::memcpy(b.data(), &in->sin_addr, 4);
-      out.push_back(boost::asio::ip::address_v4(b).to_string());
-    } else if (i->ifa_addr->sa_family == AF_INET6) {
-      auto* in6 = reinterpret_cast<sockaddr_in6*>(i->ifa_addr);
-      boost::asio::ip::address_v6::bytes_type b;
-      std::memcpy(b.data(), &in6->sin6_addr, 16);
-      // A link-local address needs its interface (%eth0), which no Host header carries.
-      boost::asio::ip::address_v6 a(b);
-      if (!a.is_link_local()) out.push_back(a.to_string());
-    }
-  }
-  ::freeifaddrs(list);
-  return out;
 }
 
 }  // namespace classroom

@@ -26,7 +26,4 @@ class HostCheck {
   std::set<std::string> names_;
 };
 
-// The addresses of this machine's interfaces (getifaddrs), as text.
-std::vector<std::string> machineAddresses();
-
 }  // namespace classroom

@@ -15,13 +15,14 @@
 #include <iostream>
 
 #include "classroom/descriptor_limits.h"
-#include "classroom/host_check.h"
+#include "classroom/join_addresses.h"
 #include "classroom/names.h"
 #include "classroom/options.h"
 #include "classroom/sandbox.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
 #include "classroom/static_files.h"
+#include "classroom/teacher_routes.h"
 
 namespace {
 
@@ -100,13 +101,13 @@ std::string trySandbox(const classroom::ServerSettings& settings) {
   return why;
 }
 
-std::string urlHost(const boost::asio::ip::address& a) { return a.is_v6() ? "[" + a.to_string() + "]" : a.to_string(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace classroom;
-  auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  auto parsed = parseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());
     return 2;
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
   if (!address.is_unspecified()) settings.hostNames.push_back(address.to_string());
   for (const auto& name : o.publicHosts) settings.hostNames.push_back(name);
   if (!o.classCode.empty()) {
-    for (const auto& a : machineAddresses()) settings.hostNames.push_back(a);
+    for (const auto& a : machineAddresses())
+      if (!a.linkLocal) settings.hostNames.push_back(a.text);
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) == 0 && name[0]) settings.hostNames.push_back(name);
   }
@@ -206,8 +208,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "classroom: %s\n", error.c_str());
     return 1;
   }
-  std::string base = "http://" + urlHost(address) + ":" + std::to_string(server.port()) + "/";
+  // Listening on every address, the first lines name one a student can type.
+  auto machine = machineAddresses();
+  std::string base = ownAddress(o.host, server.port(), machine);
   std::printf("listening on %s\nteacher: %steacher#%s\n", base.c_str(), base.c_str(), teacherCode.c_str());
+  for (const auto& a : studentAddresses(o.host, server.port(), publicHostOf(o), machine))
+    std::printf("students: %s\n", a.c_str());
   std::fflush(stdout);
   io.run();
   return 0;

@@ -8,7 +8,7 @@ namespace classroom {
 const char* const kUsage =
     "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code-file FILE | --code CLASSCODE]\n"
     "                 [--teacher-code-file FILE | --teacher-code CODE] [--public-host NAME]\n"
-    "                 [--max-sessions N] [--max-per-address N] [--sandbox]";
+    "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--help] [--version]";
 
 namespace {
 
@@ -69,6 +69,14 @@ std::string settle(std::string& code, CodeSource& source, const std::string& fil
 }
 
 }  // namespace
+
+std::optional<std::string> infoAnswer(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help") return std::string(kUsage) + "\nThe suite in a browser: one program per student, and the teacher's page.\nSee classroom(6).\n";
+    if (a == "--version") return std::string("classroom (teaching suite) ") + SUITE_VERSION + "\n";
+  }
+  return std::nullopt;
+}
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options o;

@@ -41,6 +41,9 @@ struct ParsedOptions {
   std::string error;
 };
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+// With --help or --version anywhere on the command line: the text to write
+// on standard output (the usage, or the suite's version) before exit status 0.
+std::optional<std::string> infoAnswer(const std::vector<std::string>& args);
 
 // The codes not given on the command line, from their files (first line)
 // or from the environment (CLASSROOM_TEACHER_CODE, CLASSROOM_CODE, as

@@ -8,6 +8,8 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "classroom/attempt_limiter.h"
 #include "classroom/descriptor_limits.h"
+#include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
 #include "classroom/host_check.h"
 #include "classroom/options.h"
@@ -32,6 +35,8 @@ struct ServerSettings {
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
   std::string bwrap;                            // for --sandbox
   std::string teacherCode;
+  // The bytes free for the data folder (statvfs); a test gives its own.
+  std::function<std::uint64_t(const std::string& folder)> freeBytes;
   Caps caps;                           // sized to the open files allowed
   std::vector<std::string> hostNames;  // answered in Host besides the loopback's
 };
@@ -51,6 +56,9 @@ struct CodeCheck {
   int retryAfterSeconds = 0;
 };
 
+// Below this much room the data folder counts as full: no session starts.
+inline constexpr std::uint64_t kDiskFullBelow = 16u << 20;
+
 // What a request to start a program comes to.
 struct StartResult {
   std::shared_ptr<ProgramSession> session;
@@ -61,8 +69,15 @@ struct StartResult {
 class Server {
  public:
   Server(boost::asio::io_context& io, ServerSettings settings, StaticFiles files);
-  // Binds and listens; false with `error` set when it cannot.
+  // Opens the record of the data folder (marking an earlier run's running
+  // sessions "server stopped"), binds and listens; false with `error` set
+  // when it cannot.
   bool listen(std::string& error);
+  bool openRecord(std::string& error);
+  ClassRecord& record() { return *record_; }
+  const ClassRecord& record() const { return *record_; }
+  // The data folder has no room left for the sessions' files and the record.
+  bool diskFull() const;
   unsigned short port() const { return port_; }
 
   const ServerSettings& settings() const { return settings_; }
@@ -79,10 +94,11 @@ class Server {
   const std::string& teacherCookie() const { return teacherCookie_; }
 
   StartResult start(const std::string& typedName, const std::string& program);
-  // The session a student's token names (id.secret), also after its end.
+  // The running session a student's token names (id.secret); an ended
+  // one is only a row of the record.
   std::shared_ptr<ProgramSession> byToken(const std::string& token) const;
   std::shared_ptr<ProgramSession> byId(const std::string& id) const;
-  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // in order of start
+  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // the running ones, in order of start
   int running() const;
 
   void sessionFinished(ProgramSession& s);
@@ -102,6 +118,7 @@ class Server {
   void onChildSignal();
   void shutDown();
   void waitForPrograms();
+  SessionEnd howEnded(ProgramSession& s);
 
   boost::asio::io_context& io_;
   ServerSettings settings_;
@@ -117,8 +134,9 @@ class Server {
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
-  std::vector<std::shared_ptr<ProgramSession>> all_;
+  std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  std::unique_ptr<ClassRecord> record_;
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

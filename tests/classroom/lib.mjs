@@ -38,11 +38,11 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 
 // A classroom of the build: { base, teacher, data, proc, stop() }.
 // With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
-// as under nohup.
+// as under nohup; with data, on that data folder (a restart) instead of a new one.
 // `env` is added to the classroom's environment; what it writes on standard
 // error is passed on and kept in `errors()`.
-export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, env = {} } = {}) {
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, data: given, env = {} } = {}) {
+  const data = given || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
   const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
   const options = { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } };
   const proc = ignoreHangUp

@@ -140,11 +140,6 @@ TEST(HostCheck, TheLoopbackTheListeningAddressAndTheProxysNamesOnly) {
     EXPECT_FALSE(check.allows(refused)) << refused;
 }
 
-TEST(HostCheck, TheMachinesAddressesIncludeTheLoopback) {
-  auto all = machineAddresses();
-  EXPECT_NE(std::find(all.begin(), all.end(), "127.0.0.1"), all.end());
-}
-
 TEST(DescriptorCaps, AskedCapsKeptWhenTheyFitLoweredOtherwise) {
   Caps wide = sizeCaps(524288, 60, 1000);
   EXPECT_EQ(wide.sessions, 60);
