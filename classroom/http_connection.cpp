@@ -203,14 +203,21 @@ HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket sock
     : server_(server), address_(std::move(address)), stream_(std::move(socket)) {
   server_.connectionOpened();
   server_.addressOpened(address_);
+  server_.httpOpened(this);
 }
 
 HttpConnection::~HttpConnection() {
+  server_.httpClosed(this);
   server_.addressClosed(address_);
   server_.connectionClosed();
 }
 
 void HttpConnection::start() { readRequest(); }
+
+void HttpConnection::abort() {
+  beast::error_code ignored;
+  stream_.socket().close(ignored);
+}
 
 void HttpConnection::readRequest() {
   parser_.emplace();

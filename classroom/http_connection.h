@@ -30,6 +30,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   HttpConnection(Server& server, boost::asio::ip::tcp::socket socket, std::string address);
   ~HttpConnection();
   void start();
+  // Closes the socket: what waits on it ends with an error.
+  void abort();
 
   using Request = boost::beast::http::request<boost::beast::http::string_body>;
   using Response = boost::beast::http::response<boost::beast::http::string_body>;

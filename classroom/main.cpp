@@ -216,5 +216,6 @@ int main(int argc, char** argv) {
     std::printf("students: %s\n", a.c_str());
   std::fflush(stdout);
   io.run();
+  server.finish();
   return 0;
 }

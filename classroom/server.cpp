@@ -46,6 +46,12 @@ std::string clientAddress(const asio::ip::address& a) {
   return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
+void Server::finish() {
+  for (HttpConnection* c : std::vector<HttpConnection*>(http_.begin(), http_.end())) c->abort();
+  io_.restart();
+  for (int round = 0; round < 100 && !http_.empty(); ++round) io_.poll();
+}
+
 void Server::addressClosed(const std::string& address) {
   auto it = perAddress_.find(address);
   if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
@@ -179,6 +185,7 @@ void Server::shutDown() {
 
 void Server::waitForPrograms() {
   if (byId_.empty() || ProgramSession::Clock::now() > stopDeadline_) {
+    for (HttpConnection* c : std::vector<HttpConnection*>(http_.begin(), http_.end())) c->abort();
     io_.stop();
     return;
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace classroom {
 
+class HttpConnection;
 class ProgramSession;
 
 struct ServerSettings {
@@ -110,6 +112,13 @@ class Server {
   void connectionClosed() { --connections_; }
   void addressOpened(const std::string& address) { ++perAddress_[address]; }
   void addressClosed(const std::string& address);
+  // The HTTP connections open now, closed when the loop stops, so that the
+  // last of them end while the server still exists (see finish()).
+  void httpOpened(HttpConnection* c) { http_.insert(c); }
+  void httpClosed(HttpConnection* c) { http_.erase(c); }
+  // After the loop has stopped: the connections closed at the stop are let
+  // end, before the server goes.
+  void finish();
 
  private:
   void accept();
@@ -140,6 +149,7 @@ class Server {
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
+  std::set<HttpConnection*> http_;
   HostCheck hosts_;
   AttemptLimiter classAttempts_;
   AttemptLimiter teacherAttempts_;

@@ -363,7 +363,11 @@ for (const cap of [null, 50]) {
   const openNow = fs.readdirSync(`/proc/${pid}/fd`).length;
   const hard = spawnSync('prlimit', ['--pid', String(pid), '--nofile', '--noheadings', '--output', 'HARD'], { encoding: 'utf8' }).stdout.trim();
   const limit = (soft) => spawnSync('prlimit', ['--pid', String(pid), `--nofile=${soft}:${hard}`]).status === 0;
-  if (expect(limit(openNow + 5), 'prlimit could not lower the classroom\'s limit')) {
+  // The sanitizers need open files of their own to check memory (a pipe),
+  // so under them this is not tried.
+  const sanitized = /lib(a|ub)san/.test(fs.readFileSync(`/proc/${pid}/maps`, 'utf8'));
+  if (sanitized) console.log('out of open files: not tried under the sanitizers');
+  else if (expect(limit(openNow + 5), 'prlimit could not lower the classroom\'s limit')) {
     const ticks = () => fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ').slice(11, 13).reduce((a, b) => a + Number(b), 0);
     const crowd = [];
     for (let i = 0; i < 30; i++) crowd.push(client(r.base, '127.0.0.70'));
