@@ -294,7 +294,7 @@ void HttpConnection::send(Response res, bool close) {
   auto self = shared_from_this();
   if (close) res.keep_alive(false);
   auto msg = std::make_shared<Response>(std::move(res));
-  stream_.expires_after(kRequestTime);
+  stream_.expires_after(kAnswerTime);
   http::async_write(stream_, *msg, [self, msg](beast::error_code ec, std::size_t) {
     if (ec) return;
     if (msg->need_eof()) return self->closeAfterAnswer();

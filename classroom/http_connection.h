@@ -25,6 +25,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // A request, headers and body, must have arrived this long after the
   // connection was opened or the last answer sent; otherwise it is closed.
   static constexpr std::chrono::seconds kRequestTime{10};
+  // An answer (the largest is a script of the page) must be taken within
+  // this, even by a slow phone.
+  static constexpr std::chrono::seconds kAnswerTime{60};
 
   // `address`: the client's, as clientAddress() gives it.
   HttpConnection(Server& server, boost::asio::ip::tcp::socket socket, std::string address);
