@@ -246,6 +246,7 @@ void HttpConnection::handle(Request req) {
       if (p == "/api/teacher/collect") return send(teacherCollect(server_, req));
       if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
       if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
+      if (p == "/api/teacher/recordings") return send(json(req, http::status::ok, recordingsJson(server_)));
       return send(error(req, http::status::not_found, "No such address."));
     }
     if (p == "/api/class") {

@@ -73,7 +73,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   // Who hears the program's output as it is read (the session's
   // recording); let go when the session ends.
   using OutputObserver = std::function<void(std::string_view)>;
-  void addOutputObserver(OutputObserver o) { outputObservers_.push_back(std::move(o)); }
+  void observeOutput(OutputObserver o) { outputObservers_.push_back(std::move(o)); }
 
   std::string snapshot();  // the small picture of the screen, at most 2 s old
   AviornResult aviorn();   // the airline game's figures, when it has been seen

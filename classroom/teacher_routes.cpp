@@ -35,6 +35,29 @@ std::string gridCardJson(ProgramSession& s) {
          ",\"seconds\":" + std::to_string(seconds) + ",\"snapshot\":" + jsonString(s.snapshot()) + "}";
 }
 
+namespace {
+
+bool hasRecording(const ProgramSession& s) {
+  struct stat st {};
+  return ::lstat((s.folder() + "/" + kCastFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string recordingsJson(const Server& server) {
+  std::string out;
+  for (const auto& s : server.sessions()) {
+    if (!out.empty()) out += ',';
+    const bool running = !s->finished();
+    out += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
+           ",\"program\":" + jsonString(s->program()) + ",\"started\":" + jsonString(s->startedText()) +
+           ",\"running\":" + (running ? "true" : "false") +
+           ",\"now\":" + jsonString(running ? s->runningProgram() : "") + ",\"how\":" + jsonString(running ? "" : "ended") +
+           ",\"recording\":" + (hasRecording(*s) ? "true" : "false") + "}";
+  }
+  return "[" + out + "]";
+}
+
 std::optional<CastFile> castFile(const Server& server, const std::string& id) {
   for (const auto& s : server.sessions()) {
     if (s->id() != id) continue;
