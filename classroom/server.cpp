@@ -2,7 +2,11 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
+
+#include <ctime>
+#include <iostream>
 
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
@@ -22,6 +26,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       settings_(std::move(settings)),
       files_(std::move(files)),
       watch_(io),
+      pace_(io),
       acceptor_(io),
       children_(io, SIGCHLD),
       stopSignals_(io, SIGTERM, SIGINT),
@@ -30,7 +35,26 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       classCookie_(randomToken(32)),
       teacherCookie_(randomToken(32)) {}
 
+bool Server::openRecord(std::string& error) {
+  if (record_) return true;
+  record_ = ClassRecord::open(settings_.dataFolder, error);
+  if (!record_) return false;
+  if (record_->stoppedAtOpen() > 0)
+    std::cerr << "classroom: " << record_->stoppedAtOpen()
+              << " sessions of an earlier run were still running: marked \"server stopped\"\n";
+  return true;
+}
+
+bool Server::diskFull() const {
+  if (record_ && record_->lastErrorNoRoom()) return true;
+  if (settings_.freeBytes) return settings_.freeBytes(settings_.dataFolder) < kDiskFullBelow;
+  struct statvfs st {};
+  if (::statvfs(settings_.dataFolder.c_str(), &st) != 0) return false;
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize < kDiskFullBelow;
+}
+
 bool Server::listen(std::string& error) {
+  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -68,8 +92,13 @@ void Server::accept() {
 }
 
 void Server::everySecond() {
-  auto now = ProgramSession::Clock::now();
-  for (auto& [id, s] : byId_) s->everySecond(now);
+  // A copy: a session may end (and leave the map) as it is judged.
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) {
+    s->tick();
+    if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
+  }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -83,7 +112,8 @@ void Server::onChildSignal() {
     if (pid <= 0) break;
     for (auto& [id, s] : byId_)
       if (s->pid() == pid) {
-        s->reaped();
+        auto kept = s;  // its end takes it out of the map
+        kept->reaped();
         break;
       }
   }
@@ -97,7 +127,9 @@ void Server::shutDown() {
   boost::system::error_code ec;
   acceptor_.close(ec);
   second_.cancel();
-  for (auto& [id, s] : byId_) s->end();
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) s->endNow(SessionEnd::ServerStopped);
   // The programs get their hang-up and at most 5 s; the loop then stops.
   stopDeadline_ = ProgramSession::Clock::now() + ProgramSession::kKillAfter + std::chrono::milliseconds(500);
   waitForPrograms();
@@ -131,6 +163,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   if (stopping_) return {nullptr, 503, "The classroom is closing."};
   if (running() >= settings_.options.maxSessions)
     return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
+  if (diskFull()) return {nullptr, 507, "The classroom's disk is full: no program can start now. Tell your teacher."};
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
@@ -141,7 +174,10 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   ::mkdir((folder + "/printouts").c_str(), 0700);
 
   std::string id = randomToken(12);
-  auto session = std::make_shared<ProgramSession>(*this, id, randomToken(32), name, program, folder);
+  std::string secret = randomToken(32);
+  SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+  auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
   ChildSpec spec;
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
@@ -159,20 +195,19 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   }
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
-  session->observeOutput([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
   all_.push_back(session);
   byId_[id] = session;
+  record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
   return {session, 200, ""};
 }
 
 std::shared_ptr<ProgramSession> Server::byToken(const std::string& token) const {
   auto dot = token.find('.');
   if (dot == std::string::npos) return nullptr;
-  std::string id = token.substr(0, dot);
-  for (auto it = all_.rbegin(); it != all_.rend(); ++it)
-    if ((*it)->id() == id) return sameCode(token.substr(dot + 1), (*it)->secret()) ? *it : nullptr;
-  return nullptr;
+  auto s = byId(token.substr(0, dot));
+  return s && sameCode(token.substr(dot + 1), s->secret()) ? s : nullptr;
 }
 
 std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
@@ -182,6 +217,19 @@ std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
 
 std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return all_; }
 
-void Server::sessionFinished(ProgramSession& s) { byId_.erase(s.id()); }
+// An ended session lives on as its row in the record only.
+void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
+  record_->noteAviorn(s.id(), s.aviorn());
+  record_->sessionEnded(s.id(), how);
+  std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
+  byId_.erase(s.id());
+}
+
+bool Server::endSession(const std::string& id) {
+  auto s = byId(id);
+  if (!s || s->finished() || s->ending()) return false;
+  s->endNow(SessionEnd::EndedByTeacher);
+  return true;
+}
 
 }  // namespace classroom

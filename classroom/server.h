@@ -8,13 +8,19 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
 #include "classroom/options.h"
+#include "classroom/pace_tick.h"
+#include "classroom/session_clock.h"
+#include "classroom/session_end.h"
 #include "classroom/static_files.h"
 
 namespace classroom {
@@ -29,7 +35,12 @@ struct ServerSettings {
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
   std::string bwrap;                            // for --sandbox
   std::string teacherCode;
+  // The bytes free for the data folder (statvfs); a test gives its own.
+  std::function<std::uint64_t(const std::string& folder)> freeBytes;
 };
+
+// Below this much room the data folder counts as full: no session starts.
+inline constexpr std::uint64_t kDiskFullBelow = 16u << 20;
 
 // What a request to start a program comes to.
 struct StartResult {
@@ -41,8 +52,15 @@ struct StartResult {
 class Server {
  public:
   Server(boost::asio::io_context& io, ServerSettings settings, StaticFiles files);
-  // Binds and listens; false with `error` set when it cannot.
+  // Opens the record of the data folder (marking an earlier run's running
+  // sessions "server stopped"), binds and listens; false with `error` set
+  // when it cannot.
   bool listen(std::string& error);
+  bool openRecord(std::string& error);
+  ClassRecord& record() { return *record_; }
+  const ClassRecord& record() const { return *record_; }
+  // The data folder has no room left for the sessions' files and the record.
+  bool diskFull() const;
   unsigned short port() const { return port_; }
 
   const ServerSettings& settings() const { return settings_; }
@@ -57,13 +75,15 @@ class Server {
   const std::string& teacherCookie() const { return teacherCookie_; }
 
   StartResult start(const std::string& typedName, const std::string& program);
-  // The session a student's token names (id.secret), also after its end.
+  // The running session a student's token names (id.secret); an ended
+  // one is only a row of the record.
   std::shared_ptr<ProgramSession> byToken(const std::string& token) const;
   std::shared_ptr<ProgramSession> byId(const std::string& id) const;
-  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // in order of start
+  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // the running ones, in order of start
   int running() const;
 
-  void sessionFinished(ProgramSession& s);
+  // The teacher ends a running session; false when there is none of that id.
+  bool endSession(const std::string& id);
 
   // Open HTTP connections and WebSockets, counted by their objects; beyond
   // a cap new connections are closed at once.
@@ -74,6 +94,7 @@ class Server {
  private:
   void accept();
   void everySecond();
+  void sessionFinished(ProgramSession& s, SessionEnd how);
   void onChildSignal();
   void shutDown();
   void waitForPrograms();
@@ -82,6 +103,8 @@ class Server {
   ServerSettings settings_;
   StaticFiles files_;
   FolderWatch watch_;
+  PaceTick pace_;
+  SteadySessionClock clock_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::signal_set children_;
   boost::asio::signal_set stopSignals_;
@@ -91,8 +114,9 @@ class Server {
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
-  std::vector<std::shared_ptr<ProgramSession>> all_;
+  std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  std::unique_ptr<ClassRecord> record_;
   bool stopping_ = false;
   int connections_ = 0;
 };

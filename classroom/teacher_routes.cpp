@@ -35,45 +35,21 @@ std::string gridCardJson(ProgramSession& s) {
          ",\"seconds\":" + std::to_string(seconds) + ",\"snapshot\":" + jsonString(s.snapshot()) + "}";
 }
 
-namespace {
-
-bool hasRecording(const ProgramSession& s) {
-  struct stat st {};
-  return ::lstat((s.folder() + "/" + kCastFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
-
-std::string recordingsJson(const Server& server) {
-  std::string out;
-  for (const auto& s : server.sessions()) {
-    if (!out.empty()) out += ',';
-    const bool running = !s->finished();
-    out += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
-           ",\"program\":" + jsonString(s->program()) + ",\"started\":" + jsonString(s->startedText()) +
-           ",\"running\":" + (running ? "true" : "false") +
-           ",\"now\":" + jsonString(running ? s->runningProgram() : "") + ",\"how\":" + jsonString(running ? "" : "ended") +
-           ",\"recording\":" + (hasRecording(*s) ? "true" : "false") + "}";
-  }
-  return "[" + out + "]";
-}
-
 std::optional<CastFile> castFile(const Server& server, const std::string& id) {
-  for (const auto& s : server.sessions()) {
-    if (s->id() != id) continue;
-    CastFile f{s->folder() + "/" + kCastFileName, folderName(s->student()) + "-" + s->program() + ".cast", ""};
-    int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buf[65536];
-    ssize_t n = 0;
-    while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    if (!plain || n < 0) return std::nullopt;
-    return f;
-  }
-  return std::nullopt;
+  // Running, or ended: then only its row in the record is left.
+  auto row = id.empty() ? std::nullopt : server.record().session(id);
+  if (!row) return std::nullopt;
+  CastFile f{row->folder + "/" + kCastFileName, folderName(row->name) + "-" + row->program + ".cast", ""};
+  int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[65536];
+  ssize_t n = 0;
+  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  if (!plain || n < 0) return std::nullopt;
+  return f;
 }
 
 }  // namespace classroom

@@ -24,11 +24,6 @@ std::string joinJson(const Server& server);
 // started (local time), seconds (how long it has run) and snapshot.
 std::string gridCardJson(ProgramSession& s);
 
-// GET /api/teacher/recordings: every session of this run, running or
-// ended: [{id, student, program, started, running, now (the program running
-// now), how (how it ended, "" while it runs), recording (whether it has one)}].
-std::string recordingsJson(const Server& server);
-
 // The recording of the session `id` names, running or ended, when it has
 // one: the file's path (made here, never from the request) and the name
 // offered for the download.

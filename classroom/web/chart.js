@@ -28,14 +28,14 @@
   // Every game keeps its colour whichever is shown alone.
   function colourOf(series, index) { return colours[index % colours.length]; }
 
-  // svg: the <svg> (its <title> is kept); series: [{session, name, points:
-  // [{day, roi, profit}]}]; key: "roi" or "profit"; only: a session id or "".
+  // svg: the <svg> (its <title> is kept); series: [{session, key, name, points:
+  // [{day, roi, profit}]}]; key: "roi" or "profit"; only: a game's key or "".
   function draw(svg, series, key, only, unit) {
     const title = svg.querySelector('title');
     svg.replaceChildren(title);
     svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
     const shown = series.map((s, i) => ({ s, colour: colourOf(s, i) }))
-      .filter(({ s }) => (!only || s.session === only) && s.points.length > 0);
+      .filter(({ s }) => (!only || (s.key || s.session) === only) && s.points.length > 0);
     const values = shown.flatMap(({ s }) => s.points.map((p) => Number(p[key]))).filter((v) => Number.isFinite(v));
     let lo = Math.min(0, ...values), hi = Math.max(0, ...values);
     if (hi - lo < 1e-9) { lo -= 1; hi += 1; }

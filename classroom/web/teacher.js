@@ -1,6 +1,7 @@
 // The teacher's page: the join box, the grid of running programs (sorted,
-// filtered, updated in place), a live view of one, the airline game's
-// table and charts, every session's recording, and the Collect download.
+// filtered, updated in place), a live view of one, the day's sessions from
+// the record with their recordings, the airline game's table and charts,
+// and the Collect and results downloads.
 'use strict';
 (function () {
   const message = document.getElementById('message');
@@ -8,7 +9,7 @@
   const empty = document.getElementById('empty');
   const filter = document.getElementById('filter');
   const tbody = document.querySelector('#aviorn tbody');
-  const sessionsBody = document.querySelector('#sessions tbody');
+  const sessionsBody = document.querySelector('#record tbody');
   const live = document.getElementById('live');
   const liveTitle = document.getElementById('live-title');
   const chartOnly = document.getElementById('chart-only');
@@ -61,13 +62,6 @@
     return Number.isNaN(v) ? -Infinity : v;
   }
 
-  // The table's last column: how the game ended, or that it goes on.
-  function result(r) {
-    if (r.how) return r.how;
-    if (r.running === false && (!r.outcome || r.outcome === 'playing')) return 'ended';
-    return r.outcome === 'completed' ? 'year completed' : r.outcome;
-  }
-
   function drawTable() {
     const sorted = rows.slice().sort((a, b) => {
       const x = numeric ? number(a[sortKey]) : String(a[sortKey]);
@@ -79,7 +73,7 @@
       const tr = document.createElement('tr');
       for (const k of ['student', 'started', 'date', 'roi', 'profit', 'outcome']) {
         const td = document.createElement('td');
-        td.textContent = k === 'outcome' ? result(r) : r[k];
+        td.textContent = r[k];
         if (k === 'roi' || k === 'profit') td.className = 'number';
         tr.appendChild(td);
       }
@@ -171,33 +165,47 @@
   }
   filter.addEventListener('input', () => drawGrid(lastSessions));
 
-  // Every session, running or ended: what runs now or how it ended, and its
-  // recording to replay or download.
-  function drawSessions(list) {
+  // The day the page shows: "" today, "all", or YYYY-MM-DD.
+  const daySelect = document.getElementById('day');
+  let refreshTimer = null;
+  const dayQuery = () => (daySelect.value ? '?day=' + encodeURIComponent(daySelect.value) : '');
+
+  function drawDays(days, today) {
+    const chosen = daySelect.value;
+    const options = [['', 'Today'], ...days.filter((d) => d !== today).map((d) => [d, d]), ['all', 'All days']];
+    if (options.map((o) => o[0]).join() === [...daySelect.options].map((o) => o.value).join()) return;
+    daySelect.replaceChildren(...options.map(([value, text]) => new Option(text, value)));
+    daySelect.value = options.some((o) => o[0] === chosen) ? chosen : '';
+  }
+
+  // The day's sessions, running or ended: how each ended (or what runs
+  // now), and its recording to replay or download.
+  function drawRecord(list) {
+    document.getElementById('no-sessions').hidden = list.length > 0;
     const focusedId = document.activeElement && document.activeElement.dataset
       ? document.activeElement.dataset.replay : undefined;
     sessionsBody.replaceChildren(...list.map((s) => {
       const tr = document.createElement('tr');
-      for (const text of [s.student, s.program, s.started, s.running ? `running ${s.now}` : (s.how || 'ended')]) {
+      const now = cards.get(s.id);
+      const how = s.running ? `running ${now ? now.data.program : s.program}` : s.how;
+      for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;
         tr.appendChild(td);
       }
       const td = document.createElement('td');
-      if (s.recording) {
-        const b = document.createElement('button');
-        b.type = 'button';
-        b.textContent = 'Replay';
-        b.dataset.replay = s.id;
-        b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
-        b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
-        const a = document.createElement('a');
-        a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
-        a.setAttribute('download', '');
-        a.textContent = 'Download';
-        a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
-        td.append(b, ' ', a);
-      }
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Replay';
+      b.dataset.replay = s.id;
+      b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
+      b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
+      const a = document.createElement('a');
+      a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
+      a.setAttribute('download', '');
+      a.textContent = 'Download';
+      a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
+      td.append(b, ' ', a);
       tr.appendChild(td);
       return tr;
     }));
@@ -206,6 +214,13 @@
       if (again) again.focus({ preventScroll: true });
     }
   }
+
+  daySelect.addEventListener('change', () => {
+    document.getElementById('collect').href = '/api/teacher/collect' + dayQuery();
+    document.getElementById('results').href = '/api/teacher/results.csv' + dayQuery();
+    clearTimeout(refreshTimer);
+    refresh();
+  });
 
   function drawCharts() {
     const only = chartOnly.value;
@@ -217,10 +232,15 @@
     const text = JSON.stringify(list);
     if (text === seriesText) return;
     seriesText = text;
-    series = list;
+    // A session that began aviorn again after "q" has a line per game.
+    const games = new Map();
+    for (const s of list) games.set(s.session, (games.get(s.session) || 0) + 1);
+    series = list.map((s) => ({ ...s, key: `${s.session}/${s.game || 1}`,
+                                 name: games.get(s.session) > 1 ? `${s.name} (game ${s.game})` : s.name }));
+    list = series;
     const chosen = chartOnly.value;
-    chartOnly.replaceChildren(new Option('every game', ''), ...list.map((s) => new Option(s.name, s.session)));
-    chartOnly.value = list.some((s) => s.session === chosen) ? chosen : '';
+    chartOnly.replaceChildren(new Option('every game', ''), ...list.map((s) => new Option(s.name, s.key)));
+    chartOnly.value = list.some((s) => s.key === chosen) ? chosen : '';
     drawCharts();
   }
   chartOnly.addEventListener('change', drawCharts);
@@ -234,24 +254,26 @@
 
   async function refresh() {
     try {
-      const c = await getJson('/api/teacher/class');
+      const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
       fetchedAt = Date.now();
       if (c) {
         drawGrid(c.sessions);
+        drawDays(c.days, c.today);
+        drawRecord(c.record);
+        document.getElementById('disk-full').hidden = !c.diskFull;
         rows = c.aviorn;
         drawTable();
       }
-      const list = await getJson('/api/teacher/recordings');
-      if (list) drawSessions(list);
-      const s = await getJson('/api/teacher/series');
+      const s = await getJson('/api/teacher/series' + dayQuery());
       if (s) showSeries(s);
     } catch (e) {
       message.textContent = e.message === 'teacher'
         ? "Open the teacher's address the classroom printed when it started (it ends in #code)."
         : 'The classroom cannot be reached.';
     } finally {
-      setTimeout(refresh, 2000);
+      clearTimeout(refreshTimer);
+      refreshTimer = setTimeout(refresh, 2000);
     }
   }
 

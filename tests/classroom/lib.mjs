@@ -38,11 +38,13 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 
 // A classroom of the build: { base, teacher, data, proc, stop() }.
 // With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
-// as under nohup. With everyAddress (args hold --host 0.0.0.0) the first line
-// names one of the machine's addresses; `students` holds the addresses the
-// classroom tells students to type.
-export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, everyAddress = false } = {}) {
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+// as under nohup; with data, on that data folder (a restart) instead of a new one.
+// With everyAddress (args hold --host 0.0.0.0) the first line names one of
+// the machine's addresses; `students` holds the addresses the classroom
+// tells students to type.
+export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, data: given,
+                                                  everyAddress = false } = {}) {
+  const data = given || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
   const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
   const proc = ignoreHangUp
     ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })

@@ -14,10 +14,6 @@ import {
   artefacts, check, children, launchBrowser, screenText, shot, startClassroom, typeKeys, waitFor, waitForScreen,
 } from './lib.mjs';
 
-// Pieces of the classroom still to come, given a stand-in here until then:
-// how a program ended (said on the page) and the series of the class record.
-const pending = { how: true, series: true };
-
 const classCode = 'open-sesame';
 const room = await startClassroom(['--code', classCode, '--host', '0.0.0.0'], { everyAddress: true });
 const browser = await launchBrowser();
@@ -55,17 +51,6 @@ try {
 
   // The teacher first, so that the grid is watched from the start.
   const teacher = await (await browser.createBrowserContext()).newPage();
-  if (pending.series) {
-    const points = (n, roi, profit) => Array.from({ length: n }, (_, i) => ({
-      day: i + 1, date: `day ${i + 1}`, roi: roi * (n - i) / n, profit: profit * (i + 1) })) ;
-    await teacher.setRequestInterception(true);
-    teacher.on('request', (r) => {
-      if (!r.url().includes('/api/teacher/series')) return r.continue();
-      return r.respond({ status: 200, contentType: 'application/json', body: JSON.stringify([
-        { session: 'a', name: 'sam', points: points(6, 9.9, 1600) },
-        { session: 'b', name: 'sam (2)', points: points(2, 9.5, 1500) }]) });
-    });
-  }
   await teacher.goto(room.teacher, { waitUntil: 'load' });
 
   // The join box: the addresses, the class code, the QR code of the first.
@@ -194,7 +179,7 @@ try {
   await sam2.keyboard.press('Space');
   await waitFor('the form back for the second sam', () => sam2.$eval('#start', (e) => !e.hidden));
   const ending = await sam2.$eval('#message', (e) => e.textContent);
-  if (!pending.how) check(/quit/i.test(ending), 'the page does not say how the program ended: ' + ending);
+  check(/quit/i.test(ending), 'the page does not say how the program ended: ' + ending);
   await waitFor('some days of sam', async () => dayOf(await screenText(sam)) >= 5, 40000);
 
   // The table: both games, the second "quit"; the sort headers are buttons.
@@ -203,7 +188,7 @@ try {
     const rows = await teacher.$$eval('#aviorn tbody tr', (r) => r.map((x) => Array.from(x.cells, (c) => c.textContent)));
     const s2 = rows.find((r) => r[0] === 'sam (2)');
     const s1 = rows.find((r) => r[0] === 'sam');
-    return s1 && s2 && (s2[5] === 'quit' || pending.how) && s1[5] === 'playing';
+    return s1 && s2 && s2[5] === 'quit' && s1[5] === 'playing';
   }, 10000);
   const headerButtons = await teacher.$$eval('#aviorn th', (t) => t.map((x) => x.querySelector('button') !== null));
   check(headerButtons.length === 6 && headerButtons.every(Boolean), 'the sort headers are not buttons');
@@ -239,21 +224,21 @@ try {
   await teacher.select('#chart-only', '');
 
   // Every session with its recording; the ended one says how it ended.
-  const sessionRows = () => teacher.$$eval('#sessions tbody tr', (r) => r.map((x) => Array.from(x.cells, (c) => c.textContent)));
+  const sessionRows = () => teacher.$$eval('#record tbody tr', (r) => r.map((x) => Array.from(x.cells, (c) => c.textContent)));
   await waitFor('five sessions listed, the quit one ended', async () => {
     const rows = await sessionRows();
     const quitRow = rows.find((r) => r[0] === 'sam (2)');
-    return rows.length === 5 && quitRow && !quitRow[3].startsWith('running');
+    return rows.length === 5 && quitRow && !quitRow[4].startsWith('running');
   }, 10000);
   const sessions = await sessionRows();
   const quitRow = sessions.find((r) => r[0] === 'sam (2)');
-  check(quitRow[3] === 'quit' || pending.how, 'the ended session: ' + JSON.stringify(quitRow));
-  check(sessions.find((r) => r[0] === "Zoë O'Neil")[3] === 'running review', 'Zoë now: ' + JSON.stringify(sessions));
-  check(sessions.every((r) => r[4].includes('Replay') && r[4].includes('Download')), 'a session without its recording');
+  check(quitRow[4] === 'quit', 'the ended session: ' + JSON.stringify(quitRow));
+  check(sessions.find((r) => r[0] === "Zoë O'Neil")[4] === 'running review', 'Zoë now: ' + JSON.stringify(sessions));
+  check(sessions.every((r) => r[5].includes('Replay') && r[5].includes('Download')), 'a session without its recording');
 
   // Replay of the quit game: play, the speeds, the position bar; the screen
   // as the student saw it.
-  await teacher.click('#sessions button[aria-label="Replay sam (2) (aviorn)"]');
+  await teacher.click('#record button[aria-label="Replay sam (2) (aviorn)"]');
   await teacher.waitForSelector('#replay:not([hidden])');
   const speeds = await teacher.$$eval('#replay-speed option', (o) => o.map((x) => x.textContent));
   check(JSON.stringify(speeds) === JSON.stringify(['1x', '2x', '4x', '8x', '16x']), 'speeds: ' + speeds);
@@ -283,7 +268,7 @@ try {
   await teacher.waitForSelector('#replay', { hidden: true });
 
   // A running session replayed: Zoë's conversation, her hand-over to review.
-  await teacher.click(`#sessions button[aria-label="Replay Zoë O'Neil (vestro)"]`);
+  await teacher.click(`#record button[aria-label="Replay Zoë O'Neil (vestro)"]`);
   await teacher.waitForSelector('#replay:not([hidden])');
   await teacher.select('#replay-speed', '8');
   await waitFor("Zoë's words in the replay", async () => (await replayText()).includes('loses customers'), 20000);
@@ -294,7 +279,7 @@ try {
   // events are the terminal's output; only for the teacher, by id only.
   const casts = await teacher.evaluate(async () => {
     const out = [];
-    for (const a of document.querySelectorAll('#sessions a[download]')) {
+    for (const a of document.querySelectorAll('#record a[download]')) {
       const r = await fetch(a.href);
       out.push({ status: r.status, disposition: r.headers.get('content-disposition'), text: await r.text() });
     }
