@@ -291,7 +291,11 @@ const form = (hostHeader, target, fields) => {
         if (!a) { c = client(r.base, `127.0.0.${20 + i}`); continue; }
         const t = counts[kind];
         if (a.status === 403) t.judged++;
-        else if (a.status === 429) { t.refused++; t.retry &&= /retry-after: *\d+/i.test(a.head) && /too many attempts/i.test(a.body); }
+        else if (a.status === 429) {
+          t.refused++;
+          t.retry &&= /retry-after: *\d+/i.test(a.head) && /too many attempts/i.test(a.body);
+          await sleep(5);  // still far faster than Retry-After, without taking the machine
+        }
         else t.other++;
       }
       c.close();
