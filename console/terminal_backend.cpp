@@ -34,6 +34,7 @@
 #include <thread>
 #include <utility>
 
+#include "console/child_program.h"
 #include "console/colours.h"
 #include "console/internal.h"
 #include "console/key_decoder.h"
@@ -223,6 +224,39 @@ void TerminalBackend::handOver() {
   // Still started: should the next program fail to start, stop() leaves the
   // alternate screen before the message.
   if (active == this) active = nullptr;
+}
+
+void TerminalBackend::leaveToMenu() {
+  handOver();
+  started_ = false;
+}
+
+void TerminalBackend::takeBack() {
+  if (!started_) return;
+  active = this;
+  reset_prog_mode();
+  putCapability("smcup");  // the child may have left the alternate screen at its end
+  clearok(curscr, TRUE);   // what the terminal shows is the child's
+  fullRedraw_ = true;
+  cursorShown_ = true;     // unknown: set again by the next frame
+  flushinp();
+  input_.clear();
+  lonelyEscape_ = false;
+  resized = 1;  // the size may have changed meanwhile
+  followResize();
+}
+
+int TerminalBackend::runProgram(const std::string& program, const std::string& path) {
+  handOver();
+  std::fflush(nullptr);
+  ChildEnd end = runChildAndWait(program, path);
+  takeBack();
+  switch (end.kind) {
+    case ChildEnd::Kind::Exited: return end.code;
+    case ChildEnd::Kind::Signalled: return 128 + end.code;
+    case ChildEnd::Kind::NotStarted: break;
+  }
+  throw FatalErrorReport{"cannot start " + path + ": " + std::strerror(end.code)};
 }
 
 bool TerminalBackend::fits() const { return LINES >= kRows && COLS >= kCols; }
@@ -501,6 +535,18 @@ int runTerminal(const std::function<void()>& body) {
     body();
   } catch (const ProgramEnd& e) {
     status = e.status;
+    if (menuWaits()) {
+      // Back to the menu that waits: the last screen stays until it draws.
+      term.presentNow(st.screen);
+      term.leaveToMenu();
+      st.backend = nullptr;
+      return status;
+    }
+  } catch (const ReturnToMenu&) {
+    term.presentNow(st.screen);
+    term.leaveToMenu();
+    st.backend = nullptr;
+    return 0;
   } catch (const HandOverTo& h) {
     // The last screen (a notice such as " OK ! ") is drawn before the next
     // program starts, and the alternate screen is kept for it.

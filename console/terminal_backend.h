@@ -27,6 +27,14 @@ class TerminalBackend : public Backend {
   // screen stays up for a frame, the terminal's modes are reset, and the
   // alternate screen is kept, so the shell's screen does not flash between.
   void handOver();
+  // At the end of a program whose menu waits: as handOver(), and the
+  // terminal is left so (the alternate screen stays for the menu).
+  void leaveToMenu();
+  // The menu's child runs on the terminal between handOver() and this: the
+  // program's modes, the alternate screen and a whole redraw come back, and
+  // keys typed for the child are dropped.
+  void takeBack();
+  int runProgram(const std::string& program, const std::string& path) override;
 
   void present(const Screen& s, bool beforeWait) override;
   void presentNow(const Screen& s) override;

@@ -210,11 +210,20 @@ try {
   const after = await teacher.$$eval('#aviorn tbody td', (t) => t.map((x) => x.textContent));
   check(after[0] === 'Ann' && /January/.test(after[2]), "Ann's ended game left the table: " + after);
 
-  // Closing a tab ends its program at once; nothing is left running.
+  // Closing a tab leaves its program waiting for that browser (a reload
+  // takes it up); the teacher ends what is left, and nothing then runs.
   await bea.close();
-  await waitFor("Bea's program to end", () => children(room.proc.pid).length === 2, 10000);
+  await new Promise((r) => setTimeout(r, 1500));
+  check(children(room.proc.pid).length === 3, "Bea's program ended with her tab: " + children(room.proc.pid));
   await cai.close();
   await dee.close();
+  const ended = await teacher.evaluate(async () => {
+    const all = (await (await fetch('/api/teacher/class')).json()).sessions;
+    const answers = [];
+    for (const s of all) answers.push((await fetch('/api/teacher/end', { method: 'POST', body: new URLSearchParams({ session: s.id }) })).status);
+    return answers;
+  });
+  check(ended.length === 3 && ended.every((status) => status === 200), 'the teacher ending the programs: ' + ended);
   await waitFor('every program to end', () => children(room.proc.pid).length === 0, 10000);
   await waitFor('the grid to empty', async () => (await teacher.$$('.card')).length === 0, 10000);
   console.log('browser test passed');
