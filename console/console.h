@@ -136,8 +136,11 @@ void dropTypedKeys();
 // clock, a day of 1000 ticks at speed 1 lasting three seconds. A tick that is
 // already due passes at once; otherwise the terminal sleeps until the next
 // frame is due or a key comes, whichever is first, and the ticks that fell
-// due meanwhile then run one after the other. Also the pause between empty
-// polls of a program that waits for a key by polling.
+// due meanwhile then run one after the other. While the ticks run, their
+// frames go out from here, at most 30 a second, each with the count of the
+// last tick; a frame that answers a key goes out at once. Input that is not
+// yet a whole key (an ESCAPE that may begin a sequence) changes nothing of
+// the pace.
 void tickPause();
 
 // ---- line entry -------------------------------------------------------------

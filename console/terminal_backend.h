@@ -54,6 +54,7 @@ class TerminalBackend : public Backend {
   void showSizeNotice();
   void followResize();
   std::optional<int> takeKey();
+  bool keyWaiting();  // a whole key is among the bytes read (drops what is no key)
   void waitForInput(std::optional<Clock::time_point> until);
   void readInput();
 
@@ -75,6 +76,7 @@ class TerminalBackend : public Backend {
   Clock::time_point lastFrame_{};
   bool keyArrived_ = false;
   bool tickAfterKey_ = false;  // a key was taken since the last tick pause
+  bool ticking_ = false;       // aviorn's ticks run: their frames go out from the tick pause
   bool heldFrame_ = false;
   bool flushedFrame_ = false;  // the frame on the terminal came from flush()
   // Bytes read from the terminal and not yet decoded into keys.

@@ -18,6 +18,13 @@
   let lostSince = 0;
   let terminalReady = false;
   let early = [];
+  // The name the class knows this student by ("sam (2)" when a "sam" was
+  // there first), before the program running now.
+  const nameKey = 'classroom-name';
+  const showStatus = (program) => {
+    const you = sessionStorage.getItem(nameKey);
+    status.textContent = you ? `${you}: ${program}` : program;
+  };
 
   fetch('/api/class').then((r) => r.json()).then((c) => {
     if (c.code) {
@@ -69,8 +76,10 @@
       const m = JSON.parse(ev.data);
       if (m.type === 'started') {
         lostSince = 0;
-        status.textContent = m.program;
+        showStatus(m.program);
         printoutLink.hidden = !m.printouts;
+      } else if (m.type === 'program') {
+        showStatus(m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
       } else if (m.type === 'ended') {
@@ -135,6 +144,7 @@
       return;
     }
     message.textContent = '';
+    if (answer.name) sessionStorage.setItem(nameKey, answer.name);
     codeRow.hidden = true;  // the cookie now stands for the code
     codeInput.disabled = true;
     await run(answer.session);
