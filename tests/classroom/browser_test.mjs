@@ -6,7 +6,7 @@
 // terminal; two students' idea logs kept apart; kaldr2's printout offered as
 // a download; the teacher's grid, live view, table and Collect holding what
 // the students did (an accented word intact); the guide; a program's own
-// end bringing the buttons back; closing a tab ending its program.
+// end bringing the buttons back; Leave ending a program.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -210,12 +210,16 @@ try {
   const after = await teacher.$$eval('#aviorn tbody td', (t) => t.map((x) => x.textContent));
   check(after[0] === 'Ann' && /January/.test(after[2]), "Ann's ended game left the table: " + after);
 
-  // Closing a tab ends its program at once; nothing is left running.
-  await bea.close();
-  await waitFor("Bea's program to end", () => children(room.proc.pid).length === 2, 10000);
-  await cai.close();
-  await dee.close();
-  await waitFor('every program to end', () => children(room.proc.pid).length === 0, 10000);
+  // Leave ends a program at once, after a confirmation.
+  for (const page of [bea, cai, dee]) {
+    const before = children(room.proc.pid).length;
+    await page.click('#leave');
+    await page.waitForSelector('#leave-dialog[open]');
+    await page.click('#leave-dialog button[value="leave"]');
+    await waitFor('the form back after Leave', () => page.$eval('#start', (e) => !e.hidden), 6000);
+    await waitFor('the program to end after Leave', () => children(room.proc.pid).length === before - 1, 6000);
+    await page.close();
+  }
   await waitFor('the grid to empty', async () => (await teacher.$$('.card')).length === 0, 10000);
   console.log('browser test passed');
 } catch (e) {
