@@ -10,6 +10,9 @@
 #include "classroom/program_session.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
+#include "classroom/teacher_record.h"
+#include "classroom/teacher_routes.h"
+#include "classroom/cast_recorder.h"
 
 namespace classroom {
 
@@ -133,10 +136,17 @@ Response resume(Server& server, const Request& req) {
 
 // GET /api/printouts: the session's printouts as one text.
 Response studentPrintouts(Server& server, const Request& req) {
-  auto s = studentSession(server, req);
-  if (!s) return error(req, http::status::forbidden, "No such session.");
+  std::string folder;
+  if (auto s = studentSession(server, req)) {
+    folder = s->folder();
+  } else {  // an ended session: its row in the record
+    std::string token(req["X-Session"]);
+    if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
+    if (auto row = server.record().byToken(token)) folder = row->folder;
+  }
+  if (folder.empty()) return error(req, http::status::forbidden, "No such session.");
   std::string text;
-  for (const auto& [file, body] : printouts(s->folder())) {
+  for (const auto& [file, body] : printouts(folder)) {
     text += body;
     if (!body.empty() && body.back() != '\n') text += '\n';
   }
@@ -154,31 +164,24 @@ Response teacherLogin(Server& server, const Request& req) {
   return res;
 }
 
-// GET /api/teacher/class: the grid's pictures and the airline table.
-Response teacherClass(Server& server, const Request& req) {
-  std::string grid, table;
-  for (auto& s : server.sessions()) {
-    if (!s->finished()) {
-      if (!grid.empty()) grid += ',';
-      grid += "{\"id\":" + jsonString(s->id()) + ",\"student\":" + jsonString(s->student()) +
-              ",\"program\":" + jsonString(s->runningProgram()) + ",\"snapshot\":" + jsonString(s->snapshot()) + "}";
-    }
-    AviornResult a = s->aviorn();
-    if (!a.seen) continue;
-    if (!table.empty()) table += ',';
-    table += "{\"student\":" + jsonString(s->student()) + ",\"started\":" + jsonString(s->startedText()) +
-             ",\"date\":" + jsonString(a.date) + ",\"day\":" + std::to_string(a.day) + ",\"roi\":" + jsonString(a.roi) +
-             ",\"profit\":" + jsonString(a.profit) + ",\"outcome\":" + jsonString(a.outcome) +
-             ",\"running\":" + (s->finished() ? "false" : "true") + "}";
-  }
-  return json(req, http::status::ok, "{\"sessions\":[" + grid + "],\"aviorn\":[" + table + "]}");
+// The teacher's addresses that read the record (teacher_record.h).
+Response teacherRecord(Server& server, const Request& req, const std::string& p) {
+  const std::string target(req.target());
+  const auto q = target.find('?');
+  TeacherReply r = teacherRecordReply(server, p, q == std::string::npos ? "" : target.substr(q + 1));
+  Response res = reply(req, static_cast<http::status>(r.status), r.type, std::move(r.body));
+  if (!r.fileName.empty()) res.set(http::field::content_disposition, attachment(r.fileName));
+  return res;
 }
 
-Response teacherCollect(Server& server, const Request& req) {
-  std::vector<StudentFolder> folders;
-  for (auto& s : server.sessions()) folders.push_back({s->student(), s->program(), s->folder()});
-  Response res = reply(req, http::status::ok, "text/plain; charset=utf-8", collectText(folders));
-  res.set(http::field::content_disposition, attachment("classroom-collect.txt"));
+// GET /api/teacher/cast?session=ID: the session's recording.
+Response teacherCast(Server& server, const Request& req) {
+  std::string target(req.target());
+  auto q = target.find('?');
+  auto f = castFile(server, parseForm(q == std::string::npos ? "" : target.substr(q + 1))["session"]);
+  if (!f) return error(req, http::status::not_found, "No such recording.");
+  Response res = reply(req, http::status::ok, "application/x-asciicast", std::move(f->body));
+  res.set(http::field::content_disposition, attachment(f->downloadName));
   return res;
 }
 
@@ -229,8 +232,9 @@ void HttpConnection::handle(Request req) {
     if (p == "/api/resume") return send(resume(server_, req));
     if (p.rfind("/api/teacher/", 0) == 0) {
       if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
-      if (p == "/api/teacher/class") return send(teacherClass(server_, req));
-      if (p == "/api/teacher/collect") return send(teacherCollect(server_, req));
+      if (isTeacherRecordPath(p)) return send(teacherRecord(server_, req, p));
+      if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
+      if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
       return send(error(req, http::status::not_found, "No such address."));
     }
     if (p == "/api/class") {

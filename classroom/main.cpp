@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "classroom/join_addresses.h"
 #include "classroom/names.h"
 #include "classroom/options.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
 #include "classroom/static_files.h"
+#include "classroom/teacher_routes.h"
 
 namespace {
 
@@ -44,13 +46,13 @@ bool makeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string urlHost(const boost::asio::ip::address& a) { return a.is_v6() ? "[" + a.to_string() + "]" : a.to_string(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace classroom;
-  auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  auto parsed = parseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());
     return 2;
@@ -115,8 +117,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "classroom: %s\n", error.c_str());
     return 1;
   }
-  std::string base = "http://" + urlHost(address) + ":" + std::to_string(server.port()) + "/";
+  // Listening on every address, the first lines name one a student can type.
+  auto machine = machineAddresses();
+  std::string base = ownAddress(o.host, server.port(), machine);
   std::printf("listening on %s\nteacher: %steacher#%s\n", base.c_str(), base.c_str(), teacherCode.c_str());
+  for (const auto& a : studentAddresses(o.host, server.port(), publicHostOf(o), machine))
+    std::printf("students: %s\n", a.c_str());
   std::fflush(stdout);
   io.run();
   return 0;

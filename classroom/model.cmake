@@ -1,25 +1,38 @@
 # The classroom's pure pieces, which the server calls: the screen copy and
-# its snapshot, aviorn's results, names and codes, the session's files and
+# its snapshot, aviorn's results, the record of the class, names and codes, the session's files and
 # the sandbox's command line; and the stand-in printer `lp`. Included by
 # classroom/CMakeLists.txt.
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+# The record of the class (libsqlite3-dev).
+find_package(SQLite3 REQUIRED)
+# Students' names: the letters, marks and digits of any script (ICU).
+pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+# The join box's QR code.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 
 set(CLASSROOM_MODEL_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/aviorn_results.cpp
+  ${CLASSROOM_MODEL_DIR}/cast_recorder.cpp
+  ${CLASSROOM_MODEL_DIR}/class_record.cpp
+  ${CLASSROOM_MODEL_DIR}/join_addresses.cpp
   ${CLASSROOM_MODEL_DIR}/names.cpp
   ${CLASSROOM_MODEL_DIR}/pc_colours.cpp
   ${CLASSROOM_MODEL_DIR}/plain_file.cpp
+  ${CLASSROOM_MODEL_DIR}/qr_svg.cpp
   ${CLASSROOM_MODEL_DIR}/sandbox.cpp
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
+  ${CLASSROOM_MODEL_DIR}/session_end.cpp
   ${CLASSROOM_MODEL_DIR}/scroll_region.cpp
   ${CLASSROOM_MODEL_DIR}/session_files.cpp
   ${CLASSROOM_MODEL_DIR}/snapshot.cpp
+  ${CLASSROOM_MODEL_DIR}/sqlite.cpp
 )
 target_include_directories(classroom_model PUBLIC ${PROJECT_SOURCE_DIR})
 # console: only its code page 437 table is used, which needs nothing of
 # ncurses; a static link takes in just that.
-target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM)
+target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM PkgConfig::ICU_UC PkgConfig::QRENCODE
+                      SQLite::SQLite3)
 target_compile_definitions(classroom_model PRIVATE CLASSROOM_INSTALL_LIBEXECDIR="${CMAKE_INSTALL_LIBEXECDIR}")
 
 # The stand-in printer lives outside bin/, so that the programs never meet

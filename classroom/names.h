@@ -5,14 +5,28 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace classroom {
 
 inline constexpr std::size_t kMaxNameLength = 32;
 
-// Letters, digits, '-' and '_' only (others dropped), at most 32 of them;
-// "" stays "" (the server refuses an empty name).
-std::string cleanName(std::string_view typed);
+// A student's name as the teacher's page, the table and Collect show it:
+// the letters (with their marks), digits, blanks, apostrophes and hyphens
+// of any script, composed (NFC); markup (<...>), controls and every other
+// sign dropped; blanks run together into one and cut at both ends; at most
+// 32 characters. Bytes that are not UTF-8 are dropped. "" when nothing is
+// left (the server refuses an empty name).
+std::string displayName(std::string_view typed);
+
+// The safe form of a name for the session's folder: ASCII letters, digits,
+// '-' and '_' of the display name (a blank becomes '-'), at most 32 of
+// them; "student" when none is left.
+std::string folderName(std::string_view display);
+
+// `name`, or when the running class already has it, the first of
+// "name (2)", "name (3)" ... that it has not.
+std::string numberedName(const std::string& name, const std::vector<std::string>& inUse);
 
 // Whether a and b are equal, in a time that depends only on the length of
 // `a` (give the typed code as `a`): neither where they differ nor whether

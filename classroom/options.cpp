@@ -6,7 +6,7 @@ namespace classroom {
 
 const char* const kUsage =
     "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code CLASSCODE] "
-    "[--teacher-code CODE] [--max-sessions N] [--sandbox]";
+    "[--teacher-code CODE] [--max-sessions N] [--sandbox] [--help] [--version]";
 
 namespace {
 
@@ -22,6 +22,14 @@ std::optional<int> number(const std::string& s, int lo, int hi) {
 }
 
 }  // namespace
+
+std::optional<std::string> infoAnswer(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--help") return std::string(kUsage) + "\nThe suite in a browser: one program per student, and the teacher's page.\nSee classroom(6).\n";
+    if (a == "--version") return std::string("classroom (teaching suite) ") + SUITE_VERSION + "\n";
+  }
+  return std::nullopt;
+}
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options o;

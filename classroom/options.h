@@ -23,6 +23,9 @@ struct ParsedOptions {
   std::string error;
 };
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+// With --help or --version anywhere on the command line: the text to write
+// on standard output (the usage, or the suite's version) before exit status 0.
+std::optional<std::string> infoAnswer(const std::vector<std::string>& args);
 
 // The data folder used when --data is not given: $XDG_STATE_HOME (or
 // ~/.local/state) /teaching-suite/classroom.

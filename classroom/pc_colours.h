@@ -1,13 +1,11 @@
-// The PC text palette and the way the suite's colours travel as ANSI ones.
+// The suite's PC colours as the classroom shows them: the shade of each, and
+// the nearest PC colour of a program that sent an RGB one. The palette and the
+// order terminals number it in are the console's (console/colours.h).
 #pragma once
 
 #include <cstdint>
 
 namespace classroom {
-
-// ANSI colour 0-15 as the PC numbers it: ANSI and PC swap blue and red
-// (ANSI 4 blue is PC 1, ANSI 3 is PC 6 brown), bright ones stay 8 higher.
-int pcFromAnsi(int ansi);
 
 // "#RRGGBB" of PC colour 0-15 (1 is "#0000AA", 14 "#FFFF55").
 const char* pcColour(int colour);

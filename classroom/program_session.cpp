@@ -27,6 +27,10 @@ std::string nowText() {
   return buf;
 }
 
+std::string programMessage(const std::string& program) {
+  return "{\"type\":\"program\",\"name\":\"" + program + "\"}";  // one of the suite's names
+}
+
 }  // namespace
 
 ProgramSession::ProgramSession(Server& server, std::string id, std::string secret, std::string student,
@@ -86,6 +90,7 @@ void ProgramSession::readOutput() {
     }
     std::string_view bytes(self->readBuffer_.data(), n);
     self->screen_->feed(bytes);
+    for (auto& o : self->outputObservers_) o(bytes);
     self->readerBehind_ = true;
     if (auto p = self->student_peer_.lock()) p->sendBytes(bytes);
     for (auto it = self->watchers_.begin(); it != self->watchers_.end();) {
@@ -139,11 +144,14 @@ void ProgramSession::attach(const std::shared_ptr<Peer>& peer) {
   lastInput_ = Clock::now();
   peer->sendText("{\"type\":\"started\",\"program\":\"" + program_ + "\",\"printouts\":" + std::to_string(printouts_) +
                  "}");
+  announced_ = runningProgram();
+  peer->sendText(programMessage(announced_));
   peer->sendBytes(screen_->redrawBytes());
 }
 
 void ProgramSession::watch(const std::shared_ptr<Peer>& peer) {
   watchers_.push_back(peer);
+  peer->sendText(programMessage(runningProgram()));
   peer->sendBytes(screen_->redrawBytes());
 }
 
@@ -233,6 +241,7 @@ void ProgramSession::maybeFinish() {
       p->closeNormally();
     }
   watchers_.clear();
+  outputObservers_.clear();
   server_.sessionFinished(*this);
 }
 
@@ -241,6 +250,13 @@ void ProgramSession::everySecond(Clock::time_point now) {
   if (readerBehind_) {
     reader_.update(*screen_);
     readerBehind_ = false;
+  }
+  if (std::string now = runningProgram(); !announced_.empty() && now != announced_) {
+    // A hand-over (vestro to review): the page's status line and the grid follow it.
+    announced_ = now;
+    if (auto p = student_peer_.lock()) p->sendText(programMessage(now));
+    for (auto& w : watchers_)
+      if (auto p = w.lock()) p->sendText(programMessage(now));
   }
   if (ending_) return;
   if (detached_ && now - detachedAt_ > kKeptWhenLost)

@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   std::string runningProgram() const;
   const std::string& folder() const { return folder_; }
   std::string startedText() const { return started_; }  // local date and time of the start
+  Clock::time_point startedAt() const { return startedAt_; }
   pid_t pid() const { return pid_; }
   bool finished() const { return finished_; }
   bool ending() const { return ending_; }
@@ -67,6 +69,11 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   void end();     // SIGHUP to the process group, SIGKILL at most 5 s later
   void reaped();  // the server took the exit status
   void everySecond(Clock::time_point now);
+
+  // Who hears the program's output as it is read (the session's
+  // recording); let go when the session ends.
+  using OutputObserver = std::function<void(std::string_view)>;
+  void addOutputObserver(OutputObserver o) { outputObservers_.push_back(std::move(o)); }
 
   std::string snapshot();  // the small picture of the screen, at most 2 s old
   AviornResult aviorn();   // the airline game's figures, when it has been seen
@@ -92,6 +99,9 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   std::unique_ptr<ScreenCopy> screen_;
   AviornReader reader_;
   bool readerBehind_ = false;
+  std::vector<OutputObserver> outputObservers_;
+  std::string announced_;
+  Clock::time_point startedAt_ = Clock::now();  // the program the browsers were last told of
   std::weak_ptr<Peer> student_peer_;
   std::vector<std::weak_ptr<Peer>> watchers_;
   std::deque<std::string> inputQueue_;

@@ -10,6 +10,7 @@
 
 #include "classroom/pc_colours.h"
 #include "classroom/scroll_region.h"
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace classroom {
@@ -73,7 +74,7 @@ bool inside(int row, int col) { return row >= 1 && row <= kScreenRows && col >= 
 // default colour.
 int pcFromVterm(const VTermState* state, VTermColor c, int fallback, bool isForeground) {
   if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return fallback;
-  if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return pcFromAnsi(c.indexed.idx);
+  if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16) return con::pcFromAnsi(c.indexed.idx);
   vterm_state_convert_color_to_rgb(state, &c);
   return nearestPcColour(c.rgb.red, c.rgb.green, c.rgb.blue);
 }

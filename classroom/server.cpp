@@ -2,10 +2,16 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 
-#include <boost/asio/ip/address.hpp>
+#include <ctime>
+#include <iostream>
 
+#include <boost/asio/ip/address.hpp>
+#include <ctime>
+
+#include "classroom/cast_recorder.h"
 #include "classroom/http_connection.h"
 #include "classroom/names.h"
 #include "classroom/program_session.h"
@@ -28,7 +34,26 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       classCookie_(randomToken(32)),
       teacherCookie_(randomToken(32)) {}
 
+bool Server::openRecord(std::string& error) {
+  if (record_) return true;
+  record_ = ClassRecord::open(settings_.dataFolder, error);
+  if (!record_) return false;
+  if (record_->stoppedAtOpen() > 0)
+    std::cerr << "classroom: " << record_->stoppedAtOpen()
+              << " sessions of an earlier run were still running: marked \"server stopped\"\n";
+  return true;
+}
+
+bool Server::diskFull() const {
+  if (record_ && record_->lastErrorNoRoom()) return true;
+  if (settings_.freeBytes) return settings_.freeBytes(settings_.dataFolder) < kDiskFullBelow;
+  struct statvfs st {};
+  if (::statvfs(settings_.dataFolder.c_str(), &st) != 0) return false;
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize < kDiskFullBelow;
+}
+
 bool Server::listen(std::string& error) {
+  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -67,7 +92,10 @@ void Server::accept() {
 
 void Server::everySecond() {
   auto now = ProgramSession::Clock::now();
-  for (auto& [id, s] : byId_) s->everySecond(now);
+  for (auto& [id, s] : byId_) {
+    s->everySecond(now);
+    if (!s->finished()) record_->noteAviorn(id, s->aviorn());
+  }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -81,7 +109,8 @@ void Server::onChildSignal() {
     if (pid <= 0) break;
     for (auto& [id, s] : byId_)
       if (s->pid() == pid) {
-        s->reaped();
+        auto kept = s;  // its end takes it out of the map
+        kept->reaped();
         break;
       }
   }
@@ -119,24 +148,29 @@ bool Server::teacherCodeRight(const std::string& typed) const { return sameCode(
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
 StartResult Server::start(const std::string& typedName, const std::string& program) {
-  std::string name = cleanName(typedName);
-  if (name.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  std::string typed = displayName(typedName);
+  if (typed.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  std::vector<std::string> inUse;
+  for (auto& [other, s] : byId_) inUse.push_back(s->student());
+  std::string name = numberedName(typed, inUse);
   auto it = settings_.programs.find(program);
   if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
   if (stopping_) return {nullptr, 503, "The classroom is closing."};
   if (running() >= settings_.options.maxSessions)
     return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
+  if (diskFull()) return {nullptr, 507, "The classroom's disk is full: no program can start now. Tell your teacher."};
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
-    std::string candidate = settings_.dataFolder + "/" + name + "-" + randomToken(8);
+    std::string candidate = settings_.dataFolder + "/" + folderName(name) + "-" + randomToken(8);
     if (::mkdir(candidate.c_str(), 0700) == 0) folder = candidate;
   }
   if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
   ::mkdir((folder + "/printouts").c_str(), 0700);
 
   std::string id = randomToken(12);
-  auto session = std::make_shared<ProgramSession>(*this, id, randomToken(32), name, program, folder);
+  std::string secret = randomToken(32);
+  auto session = std::make_shared<ProgramSession>(*this, id, secret, name, program, folder);
   ChildSpec spec;
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
@@ -152,19 +186,21 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
     spec.path = it->second;
     spec.argv = {program};
   }
+  auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
+                                             CastRecorder::Clock::now(), std::time(nullptr));
+  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
   all_.push_back(session);
   byId_[id] = session;
+  record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
   return {session, 200, ""};
 }
 
 std::shared_ptr<ProgramSession> Server::byToken(const std::string& token) const {
   auto dot = token.find('.');
   if (dot == std::string::npos) return nullptr;
-  std::string id = token.substr(0, dot);
-  for (auto it = all_.rbegin(); it != all_.rend(); ++it)
-    if ((*it)->id() == id) return sameCode(token.substr(dot + 1), (*it)->secret()) ? *it : nullptr;
-  return nullptr;
+  auto s = byId(token.substr(0, dot));
+  return s && sameCode(token.substr(dot + 1), s->secret()) ? s : nullptr;
 }
 
 std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
@@ -174,6 +210,24 @@ std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
 
 std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return all_; }
 
-void Server::sessionFinished(ProgramSession& s) { byId_.erase(s.id()); }
+// How a session ended, told from what it shows at its end: the server
+// stopping, aviorn's ending on its screen, an end the server began (the
+// browser gone for good, or left), or the program's own end.
+SessionEnd Server::howEnded(ProgramSession& s) {
+  if (stopping_) return SessionEnd::ServerStopped;
+  const AviornResult a = s.aviorn();
+  if (a.outcome == "fired") return SessionEnd::Fired;
+  if (a.outcome == "completed") return SessionEnd::YearCompleted;
+  if (!s.ending()) return SessionEnd::Quit;
+  return s.detached() ? SessionEnd::ConnectionLost : SessionEnd::Left;
+}
+
+// An ended session lives on as its row in the record only.
+void Server::sessionFinished(ProgramSession& s) {
+  record_->noteAviorn(s.id(), s.aviorn());
+  record_->sessionEnded(s.id(), howEnded(s));
+  std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
+  byId_.erase(s.id());
+}
 
 }  // namespace classroom

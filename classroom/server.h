@@ -8,11 +8,14 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
 #include "classroom/options.h"
 #include "classroom/static_files.h"
@@ -29,7 +32,12 @@ struct ServerSettings {
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
   std::string bwrap;                            // for --sandbox
   std::string teacherCode;
+  // The bytes free for the data folder (statvfs); a test gives its own.
+  std::function<std::uint64_t(const std::string& folder)> freeBytes;
 };
+
+// Below this much room the data folder counts as full: no session starts.
+inline constexpr std::uint64_t kDiskFullBelow = 16u << 20;
 
 // What a request to start a program comes to.
 struct StartResult {
@@ -41,8 +49,15 @@ struct StartResult {
 class Server {
  public:
   Server(boost::asio::io_context& io, ServerSettings settings, StaticFiles files);
-  // Binds and listens; false with `error` set when it cannot.
+  // Opens the record of the data folder (marking an earlier run's running
+  // sessions "server stopped"), binds and listens; false with `error` set
+  // when it cannot.
   bool listen(std::string& error);
+  bool openRecord(std::string& error);
+  ClassRecord& record() { return *record_; }
+  const ClassRecord& record() const { return *record_; }
+  // The data folder has no room left for the sessions' files and the record.
+  bool diskFull() const;
   unsigned short port() const { return port_; }
 
   const ServerSettings& settings() const { return settings_; }
@@ -57,10 +72,11 @@ class Server {
   const std::string& teacherCookie() const { return teacherCookie_; }
 
   StartResult start(const std::string& typedName, const std::string& program);
-  // The session a student's token names (id.secret), also after its end.
+  // The running session a student's token names (id.secret); an ended
+  // one is only a row of the record.
   std::shared_ptr<ProgramSession> byToken(const std::string& token) const;
   std::shared_ptr<ProgramSession> byId(const std::string& id) const;
-  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // in order of start
+  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // the running ones, in order of start
   int running() const;
 
   void sessionFinished(ProgramSession& s);
@@ -77,6 +93,7 @@ class Server {
   void onChildSignal();
   void shutDown();
   void waitForPrograms();
+  SessionEnd howEnded(ProgramSession& s);
 
   boost::asio::io_context& io_;
   ServerSettings settings_;
@@ -91,8 +108,9 @@ class Server {
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
-  std::vector<std::shared_ptr<ProgramSession>> all_;
+  std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  std::unique_ptr<ClassRecord> record_;
   bool stopping_ = false;
   int connections_ = 0;
 };

@@ -47,36 +47,64 @@ std::vector<std::string> earlierCopies(const std::string& folder) {
   return names;
 }
 
-std::optional<timespec> modified(const std::string& path) {
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The identity of a plain file (never through a link).
+std::optional<FileId> fileId(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st.st_mtim;
-}
-
-bool newerOrSame(const timespec& a, const timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+  return FileId{st.st_dev, st.st_ino};
 }
 
 con::IdeaLog readIdeaLog(const std::string& path) { return con::readIdeaLog(path, kMaxIdeaRecords); }
 
 bool holdsRecords(const con::IdeaLog& log) { return log.status == con::IdeaLog::Status::Read && !log.records.empty(); }
 
+// Puts `log` into .idea-saved. A log of another conversation than the
+// copy's first keeps the copy as the next .idea-saved-N; a shorter log of
+// the same conversation never replaces the copy.
+bool saveLog(const std::string& folder, const con::IdeaLog& log, bool newConversation) {
+  const std::string savedPath = folder + "/" + kSavedIdeaLogName;
+  const con::IdeaLog saved = readIdeaLog(savedPath);
+  const std::string bytes = joined(log);
+  if (saved.status == con::IdeaLog::Status::Read && joined(saved) == bytes) return true;
+  if (holdsRecords(saved)) {
+    if (newConversation || !sameConversation(saved, log)) {
+      const std::string earlier = folder + "/" + earlierCopyName(static_cast<int>(earlierCopies(folder).size()) + 1);
+      if (!writeFileAtomically(earlier, joined(saved))) return false;
+    } else if (bytes.size() < joined(saved).size()) {
+      return true;  // the copy holds more of this conversation than the log shows now
+    }
+  }
+  return writeFileAtomically(savedPath, bytes);
+}
+
 }  // namespace
 
 bool saveIdeaLogCopy(const std::string& folder) {
-  const con::IdeaLog live = readIdeaLog(folder + "/" + con::kIdeaLogName);
-  if (!holdsRecords(live)) return false;
-  const std::string savedPath = folder + "/" + kSavedIdeaLogName;
-  const con::IdeaLog saved = readIdeaLog(savedPath);
-  const std::string bytes = joined(live);
-  if (saved.status == con::IdeaLog::Status::Read && joined(saved) == bytes) return true;
-  // A log of a new conversation (vestro started again after "quit") keeps
-  // the earlier one's copy under a name of its own.
-  if (holdsRecords(saved) && !sameConversation(saved, live)) {
-    const std::string earlier = folder + "/" + earlierCopyName(static_cast<int>(earlierCopies(folder).size()) + 1);
-    if (!writeFileAtomically(earlier, joined(saved))) return false;
+  const std::string livePath = folder + "/" + con::kIdeaLogName;
+  const std::string heldPath = folder + "/" + kHeldIdeaLogName;
+  const auto liveId = fileId(livePath);
+  bool newConversation = false;
+  // The held log is no longer the live one: vestro deleted it ("quit"),
+  // perhaps before its last records reached the copy. They go there first;
+  // the held name goes only once they are in.
+  if (const auto heldId = fileId(heldPath); heldId && heldId != liveId) {
+    const con::IdeaLog held = readIdeaLog(heldPath);
+    if (holdsRecords(held) && !saveLog(folder, held, false)) return false;
+    ::unlink(heldPath.c_str());
+    newConversation = holdsRecords(held);
+    if (!liveId) return holdsRecords(held);
   }
-  return writeFileAtomically(savedPath, bytes);
+  if (!liveId) return false;
+  const con::IdeaLog live = readIdeaLog(livePath);
+  if (!holdsRecords(live)) return false;
+  if (!fileId(heldPath)) (void)::link(livePath.c_str(), heldPath.c_str());
+  return saveLog(folder, live, newConversation);
 }
 
 std::string ideaLogText(const con::IdeaLog& log) {
@@ -111,21 +139,25 @@ std::string collectText(const std::vector<StudentFolder>& folders) {
     if (!out.empty()) out += "\n";
     out += "==== " + f.student + " (" + f.program + ") ====\n";
     // The conversations in order: the earlier ones' copies, then the saved
-    // copy and the live log, which are one conversation unless vestro began
-    // a new one since the copy was made.
+    // copy, a held log that vestro deleted and the live log; two of these
+    // in a row that are one conversation are the one that holds more.
     std::vector<con::IdeaLog> logs;
     for (const auto& name : earlierCopies(f.folder)) logs.push_back(readIdeaLog(f.folder + "/" + name));
     const std::string livePath = f.folder + "/" + con::kIdeaLogName;
-    const std::string savedPath = f.folder + "/" + kSavedIdeaLogName;
-    con::IdeaLog live = readIdeaLog(livePath);
-    con::IdeaLog saved = readIdeaLog(savedPath);
-    if (!holdsRecords(live) || !holdsRecords(saved) || !sameConversation(saved, live)) {
-      logs.push_back(std::move(saved));
-      logs.push_back(std::move(live));
-    } else {
-      const auto liveTime = modified(livePath), savedTime = modified(savedPath);
-      const bool liveNewer = liveTime && (!savedTime || newerOrSame(*liveTime, *savedTime));
-      logs.push_back(liveNewer ? std::move(live) : std::move(saved));
+    const std::string heldPath = f.folder + "/" + kHeldIdeaLogName;
+    std::vector<con::IdeaLog> latest;
+    latest.push_back(readIdeaLog(f.folder + "/" + kSavedIdeaLogName));
+    if (const auto heldId = fileId(heldPath); heldId && heldId != fileId(livePath))
+      latest.push_back(readIdeaLog(heldPath));
+    latest.push_back(readIdeaLog(livePath));
+    std::erase_if(latest, [](const con::IdeaLog& log) { return !holdsRecords(log); });
+    const std::size_t earlier = logs.size();
+    for (auto& log : latest) {
+      if (logs.size() > earlier && sameConversation(logs.back(), log)) {
+        if (log.records.size() >= logs.back().records.size()) logs.back() = std::move(log);
+        continue;
+      }
+      logs.push_back(std::move(log));
     }
     std::erase_if(logs, [](const con::IdeaLog& log) { return !holdsRecords(log); });
     for (std::size_t i = 0; i < logs.size(); ++i) {

@@ -4,6 +4,9 @@
 //   .idea-saved          the server's copy of the log, refreshed whenever the log changes
 //   .idea-saved-1, -2 .. copies of earlier conversations of the session (vestro begun
 //                        again after "quit"), kept when a new one's log replaces the copy
+//   .idea-held           a second name (a hard link) of the live log, so that vestro's
+//                        "quit", which deletes `idea`, never takes records the copy has
+//                        not received (a full disk, or a record written just before it)
 //   printouts/NNNN.txt   kaldr2's printouts, written by the stand-in lp (UTF-8 text as lp got it)
 //
 // Every name there is read and written without following a link.
@@ -18,14 +21,19 @@
 namespace classroom {
 
 inline constexpr const char* kSavedIdeaLogName = ".idea-saved";
+inline constexpr const char* kHeldIdeaLogName = ".idea-held";
 inline constexpr std::size_t kMaxIdeaRecords = 10000;
 
 // Copies `folder`/idea to `folder`/.idea-saved (a temporary file, then a
 // rename) when the log holds at least one record; never follows a link.
-// When the log is that of a new conversation (its first record is not the
-// copy's), the copy is first kept as the next .idea-saved-N. True when
-// .idea-saved now holds the log (written now, or already the same); false
-// when there is no log with a record to copy, or writing failed.
+// When the log is that of a new conversation (a new file after "quit", or
+// its first record is not the copy's), the copy is first kept as the next
+// .idea-saved-N. A copy is never replaced by a shorter log of the same
+// conversation, and never deleted. The live log is held under a second
+// name until its records are in a copy: a log that vestro deleted is
+// copied from there. True when .idea-saved now holds the log (written now,
+// or already the same); false when there is no log with a record to copy,
+// or writing failed (a full disk: the held log then keeps the records).
 bool saveIdeaLogCopy(const std::string& folder);
 
 // Each 70-byte code page 437 record as a UTF-8 line, trailing blanks cut.
@@ -39,8 +47,9 @@ struct StudentFolder {
 
 // One UTF-8 text: per student a heading "==== name (program) ====", their
 // idea logs (the copies of earlier conversations, then the saved copy or
-// the live log, whichever is newer, or both when they are two
-// conversations) and every printout; "(no ideas and no printouts)" for a
+// the live log, whichever holds more, or both when they are two
+// conversations; a held log vestro deleted before its copy was made) and
+// every printout; "(no ideas and no printouts)" for a
 // session without either.
 std::string collectText(const std::vector<StudentFolder>& folders);
 

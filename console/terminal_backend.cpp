@@ -34,6 +34,7 @@
 #include <thread>
 #include <utility>
 
+#include "console/colours.h"
 #include "console/internal.h"
 #include "console/key_decoder.h"
 
@@ -50,9 +51,6 @@ constexpr auto kQuietKnown = std::chrono::microseconds(500);
 // The colours of pair 0: bright white (15) on blue (1).
 constexpr int kMainFg = 15;
 constexpr int kMainBg = 1;
-
-// BIOS colour order to ANSI order: swap bits 0 and 2 (blue <-> red, cyan <-> brown).
-int ansi(int bios) { return (bios & 2) | ((bios & 1) << 2) | ((bios & 4) >> 2); }
 
 TerminalBackend* active = nullptr;
 volatile sig_atomic_t restoring = 0;
@@ -160,12 +158,12 @@ void TerminalBackend::start() {
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
     int fgs = colours16_ ? 16 : 8;
-    auto colour = [&](int fg) { return colours16_ ? (fg < 8 ? ansi(fg) : 8 + ansi(fg - 8)) : ansi(fg & 7); };
-    assume_default_colors(colour(kMainFg), ansi(kMainBg));
+    auto colour = [&](int fg) { return ansiFromPc(colours16_ ? fg : fg & 7); };
+    assume_default_colors(colour(kMainFg), ansiFromPc(kMainBg));
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < fgs; ++fg) {
         short pair = pairOf(fg, bg);
-        if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansi(bg)));
+        if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansiFromPc(bg)));
       }
   }
   active = this;

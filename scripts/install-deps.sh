@@ -24,6 +24,9 @@ packages=(
   # the classroom
   libvterm-dev       # the server's copy of each screen
   libboost-dev       # Beast and asio
+  libsqlite3-dev     # the record of the class
+  libicu-dev         # students' names in any script
+  libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files, the tests drive chromium
   npm:npm            # npm ci fetches the pinned web packages
   fonts-dejavu-core  # the terminal's font in the page

@@ -7,7 +7,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
-const [out, modules, web, font, guideMd, guideImages] = process.argv.slice(2);
+const [out, modules, web, font, guideMd, guideImages, paletteJs] = process.argv.slice(2);
 const require = createRequire(path.join(path.resolve(modules), 'noop.js'));
 
 const types = {
@@ -35,7 +35,7 @@ const own = (name) => fs.readFileSync(path.join(web, name));
 put('/', 'index.html', own('index.html'));
 put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
-put('/app/terminal.js', 'terminal.js', own('terminal.js'));
+put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
 put('/app/student.js', 'student.js', own('student.js'));
 put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
 put('/app/spoken.js', 'spoken.js', own('spoken.js'));

@@ -1,5 +1,6 @@
 // The teacher's page: the grid of running programs, a live view of one,
-// the airline game's table and the Collect download.
+// the day's sessions from the record, the airline game's table and the
+// Collect and results downloads.
 'use strict';
 (function () {
   const message = document.getElementById('message');
@@ -78,9 +79,42 @@
     }));
   }
 
+  // The day the page shows: "" today, "all", or YYYY-MM-DD.
+  const daySelect = document.getElementById('day');
+  let refreshTimer = null;
+  const dayQuery = () => (daySelect.value ? '?day=' + encodeURIComponent(daySelect.value) : '');
+
+  function drawDays(days, today) {
+    const chosen = daySelect.value;
+    const options = [['', 'Today'], ...days.filter((d) => d !== today).map((d) => [d, d]), ['all', 'All days']];
+    if (options.map((o) => o[0]).join() === [...daySelect.options].map((o) => o.value).join()) return;
+    daySelect.replaceChildren(...options.map(([value, text]) => new Option(text, value)));
+    daySelect.value = options.some((o) => o[0] === chosen) ? chosen : '';
+  }
+
+  function drawRecord(sessions) {
+    document.getElementById('no-sessions').hidden = sessions.length > 0;
+    document.querySelector('#record tbody').replaceChildren(...sessions.map((s) => {
+      const tr = document.createElement('tr');
+      for (const text of [s.student, s.program, s.started, s.ended, s.running ? 'running' : s.how]) {
+        const td = document.createElement('td');
+        td.textContent = text;
+        tr.appendChild(td);
+      }
+      return tr;
+    }));
+  }
+
+  daySelect.addEventListener('change', () => {
+    document.getElementById('collect').href = '/api/teacher/collect' + dayQuery();
+    document.getElementById('results').href = '/api/teacher/results.csv' + dayQuery();
+    clearTimeout(refreshTimer);
+    refresh();
+  });
+
   async function refresh() {
     try {
-      const r = await fetch('/api/teacher/class');
+      const r = await fetch('/api/teacher/class' + dayQuery());
       if (r.status === 403) {
         message.textContent = "Open the teacher's address the classroom printed when it started (it ends in #code).";
         return;
@@ -88,12 +122,16 @@
       const c = await r.json();
       message.textContent = '';
       drawGrid(c.sessions);
+      drawDays(c.days, c.today);
+      drawRecord(c.record);
+      document.getElementById('disk-full').hidden = !c.diskFull;
       rows = c.aviorn;
       drawTable();
     } catch (e) {
       message.textContent = 'The classroom cannot be reached.';
     } finally {
-      setTimeout(refresh, 2000);
+      clearTimeout(refreshTimer);
+      refreshTimer = setTimeout(refresh, 2000);
     }
   }
 

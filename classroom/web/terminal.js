@@ -6,12 +6,9 @@
 'use strict';
 (function () {
   // The suite sends PC colours in ANSI order (PC 1 blue as ANSI 4, ...),
-  // bright ones as colours 8-15; these are the PC's own shades for them.
-  const pc = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#AA5500', '#AAAAAA',
-              '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF', '#FFFF55', '#FFFFFF'];
-  const ansiToPc = [0, 4, 2, 6, 1, 5, 3, 7];
-  const palette = [];
-  for (let i = 0; i < 16; i++) palette.push(pc[(i & 8) | ansiToPc[i & 7]]);
+  // bright ones as colours 8-15; the build puts the PC's own shades for them,
+  // in that order, before this file (ClassroomPalette).
+  const palette = ClassroomPalette;
   const theme = {
     background: '#000000', foreground: '#AAAAAA', cursor: '#AAAAAA', cursorAccent: '#000000',
     black: palette[0], red: palette[1], green: palette[2], yellow: palette[3], blue: palette[4],
@@ -239,5 +236,5 @@
     return { term, fit, write: (bytes) => term.write(bytes) };
   }
 
-  window.ClassroomTerminal = { create, palette: pc };
+  window.ClassroomTerminal = { create };
 })();

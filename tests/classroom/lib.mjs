@@ -38,9 +38,9 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 
 // A classroom of the build: { base, teacher, data, proc, stop() }.
 // With ignoreHangUp the classroom starts with hang-ups and interrupts ignored,
-// as under nohup.
-export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin } = {}) {
-  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+// as under nohup; with data, on that data folder (a restart) instead of a new one.
+export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, data: given } = {}) {
+  const data = given || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
   const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
   const proc = ignoreHangUp
     ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })

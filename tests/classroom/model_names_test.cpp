@@ -8,24 +8,64 @@
 namespace classroom {
 namespace {
 
-TEST(CleanName, KeepsLettersDigitsHyphenAndUnderscoreOnly) {
+TEST(DisplayName, KeepsLettersDigitsBlanksApostrophesAndHyphensOfAnyScript) {
   struct Case {
     std::string_view typed, expected;
   } cases[] = {
       {"anna", "anna"},
-      {"Anna-Maria_2", "Anna-Maria_2"},
-      {"  anna  ", "anna"},
+      {"Zo\u00eb O'Neil", "Zo\u00eb O'Neil"},
+      {"Zoe\u0308", "Zo\u00eb"},                          // composed: one letter, not two
+      {"Anna-Maria", "Anna-Maria"},
+      {"  Jean   Luc\t ", "Jean Luc"},                     // blanks run together, cut at the ends
+      {"\u0416\u0435\u043d\u044f", "\u0416\u0435\u043d\u044f"},  // Cyrillic
+      {"\u0928\u093f\u0924\u093f\u0928", "\u0928\u093f\u0924\u093f\u0928"},  // Devanagari with its vowel marks
+      {"\u674e\u534e", "\u674e\u534e"},                 // Han
+      {"\u0661\u0662 Ali", "\u0661\u0662 Ali"},         // Arabic-Indic digits
+      {"D\u2019Arcy", "D\u2019Arcy"},
+      {"<b>sam</b>", "sam"},                                // markup removed, not its letters spelt out
+      {"<script>alert(1)</script>x", "alert1x"},
+      {"sam;rm -rf /", "samrm -rf"},
       {"../../etc/passwd", "etcpasswd"},
-      {"<script>alert(1)</script>", "scriptalert1script"},
-      {"an na;rm -rf", "annarm-rf"},
-      {"Zoë café", "Zocaf"},             // letters outside ASCII are dropped, byte by byte
-      {std::string_view("a\0b\n\r\t", 6), "ab"},
+      {"\u0301sam", "sam"},                                // a mark with no letter before it
+      {std::string_view("a\0b\n\x1b[31mc", 10), "ab31mc"},  // controls dropped
+      {"a\xff\xfe b", "a b"},                              // bytes that are not UTF-8
+      {"sam (2)", "sam 2"},                                 // no one can type a number that looks given
+      {"\U0001F600", ""},
       {"", ""},
-      {"!!!", ""},
       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},  // at most 32
+      {"\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb"
+       "\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00ebx",
+       "\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb"
+       "\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb\u00eb"},  // characters, not bytes
+      {"abcdefghijklmnopqrstuvwxyz01234 6", "abcdefghijklmnopqrstuvwxyz01234"},  // no blank left at the cut
       {"........................................x", "x"},  // dropped characters do not count
   };
-  for (const auto& c : cases) EXPECT_EQ(cleanName(c.typed), c.expected) << c.typed;
+  for (const auto& c : cases) EXPECT_EQ(displayName(c.typed), c.expected) << c.typed;
+}
+
+TEST(FolderName, IsAsciiOnlyAndNeverEmpty) {
+  struct Case {
+    std::string_view display, expected;
+  } cases[] = {
+      {"anna", "anna"},
+      {"Zo\u00eb O'Neil", "Zo-ONeil"},
+      {"Anna-Maria_2", "Anna-Maria_2"},
+      {"\u0416\u0435\u043d\u044f", "student"},
+      {"etcpasswd", "etcpasswd"},
+      {"a  b ", "a-b"},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folderName(c.display), c.expected) << c.display;
+}
+
+TEST(NumberedName, NumbersANameTheRunningClassHas) {
+  EXPECT_EQ(numberedName("sam", {}), "sam");
+  EXPECT_EQ(numberedName("sam", {"ann", "Sam"}), "sam");
+  EXPECT_EQ(numberedName("sam", {"sam"}), "sam (2)");
+  EXPECT_EQ(numberedName("sam", {"sam", "sam (2)"}), "sam (3)");
+  EXPECT_EQ(numberedName("sam", {"sam (2)", "sam"}), "sam (3)");
+  EXPECT_EQ(numberedName("sam", {"sam", "sam (3)"}), "sam (2)");  // the first number free
+  EXPECT_EQ(numberedName("sam", {"sam (2)"}), "sam");              // the first sam has left
 }
 
 TEST(SameCode, EqualOnlyWhenEveryByteAndTheLengthAgree) {

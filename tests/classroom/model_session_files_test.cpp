@@ -2,12 +2,16 @@
 // collected text.
 #include "classroom/session_files.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "tests/classroom/pty_run.h"
@@ -59,11 +63,85 @@ TEST(SaveIdeaLogCopy, CopiesTheLogAndFollowsItAsItGrows) {
   EXPECT_EQ(f.read(kSavedIdeaLogName), ideaRecord("the canteen queue") + ideaRecord("more tills"));
   EXPECT_TRUE(saveIdeaLogCopy(f.path())) << "unchanged: the copy already holds it";
 
-  // "quit" deletes the log: the copy stays.
+  // "quit" deletes the log: the copy stays, the held name goes.
   ::unlink((f / "idea").c_str());
-  EXPECT_FALSE(saveIdeaLogCopy(f.path()));
+  EXPECT_TRUE(saveIdeaLogCopy(f.path()));
   EXPECT_EQ(f.read(kSavedIdeaLogName), ideaRecord("the canteen queue") + ideaRecord("more tills"));
   EXPECT_EQ(test::names(f.path()), (std::vector<std::string>{kSavedIdeaLogName})) << "no temporary file left";
+  EXPECT_FALSE(saveIdeaLogCopy(f.path())) << "no log any more";
+  EXPECT_TRUE(f.exists(kSavedIdeaLogName));
+}
+
+// vestro writes a record and deletes the log on "quit" before the server
+// has seen the record: the held name keeps it for the copy.
+TEST(SaveIdeaLogCopy, RecordsWrittenJustBeforeQuitReachTheCopy) {
+  SessionFolder f;
+  f.write("idea", ideaRecord("the canteen queue"));
+  ASSERT_TRUE(saveIdeaLogCopy(f.path()));
+  EXPECT_TRUE(f.exists(kHeldIdeaLogName));
+  {
+    std::ofstream append(f / "idea", std::ios::binary | std::ios::app);
+    append << ideaRecord("more tills") << ideaRecord("quit");
+  }
+  ::unlink((f / "idea").c_str());
+  EXPECT_TRUE(saveIdeaLogCopy(f.path()));
+  EXPECT_EQ(f.read(kSavedIdeaLogName), ideaRecord("the canteen queue") + ideaRecord("more tills") + ideaRecord("quit"));
+  EXPECT_EQ(test::names(f.path()), (std::vector<std::string>{kSavedIdeaLogName}));
+  // vestro again after the menu, before the server saw the deletion: the
+  // first conversation is kept, whatever its first record.
+  SessionFolder g;
+  g.write("idea", ideaRecord("late buses"));
+  ASSERT_TRUE(saveIdeaLogCopy(g.path()));
+  { std::ofstream(g / "idea", std::ios::binary | std::ios::app) << ideaRecord("quit"); }
+  ::unlink((g / "idea").c_str());
+  g.write("idea", ideaRecord("late buses"));
+  ASSERT_TRUE(saveIdeaLogCopy(g.path()));
+  EXPECT_EQ(g.read(".idea-saved-1"), ideaRecord("late buses") + ideaRecord("quit"));
+  EXPECT_EQ(g.read(kSavedIdeaLogName), ideaRecord("late buses"));
+}
+
+TEST(SaveIdeaLogCopy, NeverReplacesTheCopyWithAShorterLogOfTheSameConversation) {
+  SessionFolder f;
+  f.write("idea", ideaRecord("noise") + ideaRecord("quiet rooms") + ideaRecord("earplugs"));
+  ASSERT_TRUE(saveIdeaLogCopy(f.path()));
+  f.write("idea", ideaRecord("noise"));  // the same file, cut short
+  EXPECT_TRUE(saveIdeaLogCopy(f.path()));
+  EXPECT_EQ(f.read(kSavedIdeaLogName), ideaRecord("noise") + ideaRecord("quiet rooms") + ideaRecord("earplugs"));
+  EXPECT_NE(collectText({{"anna", "vestro", f.path()}}).find("earplugs"), std::string::npos);
+}
+
+// The disk fills up: a file size limit makes every write of more than a
+// few bytes fail, as a full disk does. The copy is kept as it was, and
+// vestro's "quit" loses nothing: the held log keeps the records until a
+// copy can be written.
+TEST(SaveIdeaLogCopy, AFullDiskLosesNoRecord) {
+  SessionFolder f;
+  const std::string first = ideaRecord("the canteen queue");
+  const std::string all = first + ideaRecord("more tills") + ideaRecord("quit");
+  f.write("idea", first);
+  ASSERT_TRUE(saveIdeaLogCopy(f.path()));
+  { std::ofstream(f / "idea", std::ios::binary | std::ios::app) << ideaRecord("more tills") << ideaRecord("quit"); }
+  ::unlink((f / "idea").c_str());  // "quit"
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(saveIdeaLogCopy(f.path()) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy could not be written";
+  EXPECT_EQ(f.read(kSavedIdeaLogName), first) << "the copy is neither deleted nor cut";
+  EXPECT_EQ(f.read(kHeldIdeaLogName), all);
+  EXPECT_EQ(test::names(f.path()), (std::vector<std::string>{kHeldIdeaLogName, kSavedIdeaLogName}));
+  EXPECT_EQ(collectText({{"anna", "vestro", f.path()}}),
+            "==== anna (vestro) ====\nIdea log:\nthe canteen queue\nmore tills\nquit\n");
+  // Room again: the copy gets everything and the held name goes.
+  ASSERT_TRUE(saveIdeaLogCopy(f.path()));
+  EXPECT_EQ(f.read(kSavedIdeaLogName), all);
+  EXPECT_EQ(test::names(f.path()), (std::vector<std::string>{kSavedIdeaLogName}));
 }
 
 TEST(SaveIdeaLogCopy, KeepsAnEarlierConversationWhenVestroBeginsAgain) {
@@ -73,7 +151,8 @@ TEST(SaveIdeaLogCopy, KeepsAnEarlierConversationWhenVestroBeginsAgain) {
   ::unlink((f / "idea").c_str());
   f.write("idea", ideaRecord("late buses"));
   ASSERT_TRUE(saveIdeaLogCopy(f.path()));
-  EXPECT_EQ(test::names(f.path()), (std::vector<std::string>{kSavedIdeaLogName, ".idea-saved-1", "idea"}));
+  EXPECT_EQ(test::names(f.path()),
+            (std::vector<std::string>{kHeldIdeaLogName, kSavedIdeaLogName, ".idea-saved-1", "idea"}));
   EXPECT_EQ(f.read(".idea-saved-1"), ideaRecord("the canteen queue") + ideaRecord("quit"));
   EXPECT_EQ(f.read(kSavedIdeaLogName), ideaRecord("late buses"));
   // The same conversation growing is no new one, even from a record caught

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "classroom/pc_colours.h"
+#include "console/colours.h"
 
 namespace classroom {
 namespace {
@@ -54,7 +55,7 @@ TEST(PcColours, ThePaletteAndTheAnsiOrder) {
   EXPECT_STREQ(pcColour(14), "#FFFF55");
   EXPECT_STREQ(pcColour(15), "#FFFFFF");
   const int ansiToPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int ansi = 0; ansi < 16; ++ansi) EXPECT_EQ(pcFromAnsi(ansi), ansiToPc[ansi]) << ansi;
+  for (int ansi = 0; ansi < 16; ++ansi) EXPECT_EQ(con::pcFromAnsi(ansi), ansiToPc[ansi]) << ansi;
   EXPECT_EQ(nearestPcColour(0, 0, 0xA0), 1);
   EXPECT_EQ(nearestPcColour(0xFF, 0xFF, 0x60), 14);
 }

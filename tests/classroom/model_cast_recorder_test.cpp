@@ -1,0 +1,106 @@
+// The recording of a session: asciicast v2 lines, the terminal's bytes as
+// JSON text, characters split between two reads.
+#include "classroom/cast_recorder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/classroom/session_folder.h"
+
+namespace classroom {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(CastText, EscapesWhatJsonNeedsAndKeepsUtf8) {
+  struct Case {
+    std::string_view bytes, json;
+  } cases[] = {
+      {"plain", "plain"},
+      {"\"q\" \\ /", "\\\"q\\\" \\\\ /"},
+      {"\x1b[2J\x1b[1;1H", "\\u001b[2J\\u001b[1;1H"},
+      {"\r\n\t\b\f\x7f", "\\r\\n\\t\\b\\f\\u007f"},
+      {std::string_view("a\0b", 3), "a\\u0000b"},
+      {"Zo\xc3\xab \xe2\x95\x90\xe2\x96\x88", "Zo\xc3\xab \xe2\x95\x90\xe2\x96\x88"},  // ë and box characters
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"a\xff" "b", "a\xef\xbf\xbd" "b"},                // a byte that begins nothing
+      {"\xc3(", "\xef\xbf\xbd("},                       // a lead byte without its follower
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},         // an overlong '/'
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    std::string carry;
+    EXPECT_EQ(castText(carry, c.bytes), c.json) << c.bytes;
+    EXPECT_EQ(carry, "");
+  }
+}
+
+TEST(CastText, ACharacterSplitBetweenReadsGoesOutWhole) {
+  const std::string text = "\xe2\x95\x90\xc3\xab\xf0\x9f\x98\x80!";  // 3, 2 and 4 bytes
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    std::string carry;
+    std::string out = castText(carry, std::string_view(text).substr(0, cut));
+    out += castText(carry, std::string_view(text).substr(cut));
+    EXPECT_EQ(out, text) << "cut at " << cut;
+    EXPECT_EQ(carry, "");
+  }
+  std::string carry;
+  EXPECT_EQ(castText(carry, "ab\xe2\x95"), "ab");
+  EXPECT_EQ(carry, "\xe2\x95");
+  EXPECT_EQ(castText(carry, "x"), "\xef\xbf\xbd\xef\xbf\xbdx");  // the character never came
+}
+
+TEST(CastRecorder, WritesTheHeaderAndOneEventPerOutput) {
+  test::SessionFolder folder;
+  const auto t0 = CastRecorder::Clock::time_point{} + 100s;
+  {
+    CastRecorder r(folder / "session.cast", "Zo\xc3\xab O'Neil: \"aviorn\"", t0, 1767225600);
+    ASSERT_TRUE(r.recording());
+    r.output("\x1b[H", t0 + 10ms);
+    r.output("\xe2\x95", t0 + 1500ms);
+    r.output("\x90", t0 + 1501ms);
+    r.output("late", t0 + 1000ms);  // a clock that went back: the time stays
+    r.output("\xc3", t0 + 2s);
+  }  // closed: the unfinished character as U+FFFD
+  EXPECT_EQ(folder.read("session.cast"),
+            "{\"version\": 2, \"width\": 80, \"height\": 25, \"timestamp\": 1767225600, "
+            "\"env\": {\"TERM\": \"xterm-256color\"}, \"title\": \"Zo\xc3\xab O'Neil: \\\"aviorn\\\"\"}\n"
+            "[0.010000, \"o\", \"\\u001b[H\"]\n"
+            "[1.501000, \"o\", \"\xe2\x95\x90\"]\n"
+            "[1.501000, \"o\", \"late\"]\n"
+            "[1.501000, \"o\", \"\xef\xbf\xbd\"]\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / "session.cast").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(CastRecorder, NeverWritesThroughALinkNorOverAFile) {
+  test::SessionFolder folder;
+  folder.write("target", "keep");
+  ASSERT_EQ(::symlink((folder / "target").c_str(), (folder / "session.cast").c_str()), 0);
+  {
+    CastRecorder r(folder / "session.cast", "x", CastRecorder::Clock::now(), 0);
+    EXPECT_FALSE(r.recording());
+    r.output("text", CastRecorder::Clock::now());
+  }
+  EXPECT_EQ(folder.read("target"), "keep");
+  folder.write("other.cast", "old");
+  CastRecorder again(folder / "other.cast", "x", CastRecorder::Clock::now(), 0);
+  EXPECT_FALSE(again.recording());
+  EXPECT_EQ(folder.read("other.cast"), "old");
+}
+
+TEST(RecordingsList, NamesEachSessionThatHasARecording) {
+  test::SessionFolder data;
+  ASSERT_EQ(::mkdir((data / "sam-a1").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((data / "sam-2-b2").c_str(), 0700), 0);
+  data.write("sam-a1/session.cast", "{}\n");
+  std::vector<StudentFolder> folders = {{"sam", "aviorn", data / "sam-a1"}, {"sam (2)", "vestro", data / "sam-2-b2"}};
+  EXPECT_EQ(recordingsList(folders),
+            "==== Recordings (asciicast, on the teacher's page: Replay) ====\nsam (aviorn): sam-a1/session.cast\n");
+  EXPECT_EQ(recordingsList({folders[1]}), "");
+}
+
+}  // namespace
+}  // namespace classroom

@@ -1,0 +1,161 @@
+// The record of the class across a crash, in headless chromium:
+//   node restart_test.mjs BIN_DIR
+// four students (an aviorn game played for some days, one quit with "q",
+// vestro with two ideas, vestro left with "quit" just before the crash);
+// the server killed with SIGKILL and started again on the same data
+// folder: the teacher's page lists every student with how the session
+// ended, Collect holds everything they typed, the CSV and the chart's
+// series hold the games; a second, orderly restart changes nothing.
+import fs from 'node:fs';
+import path from 'node:path';
+import { check, children, launchBrowser, shot, startClassroom, typeKeys, waitFor, waitForScreen } from './lib.mjs';
+
+const first = await startClassroom();
+const browser = await launchBrowser();
+let room = first;
+
+async function studentPage(name, program) {
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.goto(room.base, { waitUntil: 'load' });
+  await page.waitForSelector('#name');
+  await page.$eval('#name', (e, v) => { e.value = v; }, name);
+  await page.click(`button[value="${program}"]`);
+  return page;
+}
+
+async function line(page, text, answer) {
+  await typeKeys(page, text);
+  await page.keyboard.press('Enter');
+  if (answer) await waitForScreen(page, answer);
+}
+
+// A teacher's page of the classroom running now, and what it downloads.
+async function teacherPage() {
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.goto(room.teacher, { waitUntil: 'load' });
+  return page;
+}
+async function download(page, selector) {
+  return page.evaluate(async (sel) => {
+    const r = await fetch(document.querySelector(sel).href);
+    return { status: r.status, type: r.headers.get('content-type'), text: await r.text() };
+  }, selector);
+}
+async function recordRows(page) {
+  return page.$$eval('#record tbody tr', (rows) => rows.map((r) => Array.from(r.cells, (c) => c.textContent)));
+}
+
+try {
+  // Ann plays aviorn for some days.
+  const ann = await studentPage('Ann', 'aviorn');
+  await waitForScreen(ann, 'Press any key to start');
+  await ann.keyboard.press('Space');
+  await waitForScreen(ann, 'Main menu');
+  await ann.keyboard.press('1');
+  await waitForScreen(ann, 'Wednesday   3 January', 40000);
+  // Ben quits his game with "q": his session ends before the crash.
+  const ben = await studentPage('Ben', 'aviorn');
+  await waitForScreen(ben, 'Press any key to start');
+  await ben.keyboard.press('Space');
+  await waitForScreen(ben, 'Main menu');
+  await ben.keyboard.press('1');
+  await waitForScreen(ben, 'Tuesday     2 January', 30000);
+  await new Promise((r) => setTimeout(r, 1200));  // the server reads the figures once a second
+  await ben.keyboard.press('q');
+  await waitForScreen(ben, 'press any key to continue');
+  await ben.keyboard.press('Space');
+  await waitFor('the form back for Ben', () => ben.$eval('#start', (e) => !e.hidden));
+  // Zoë's ideas in vestro.
+  const zoe = await studentPage("Zoë O'Neil", 'vestro');
+  await waitForScreen(zoe, 'please tell me about your problem');
+  await line(zoe, 'the café loses customers', 'tell me the new definition.');
+  await line(zoe, 'the café has no customers at noon');
+  // Cai types an idea and "quit", which deletes vestro's log; the server
+  // is killed a moment later.
+  const cai = await studentPage('Cai', 'vestro');
+  await waitForScreen(cai, 'please tell me about your problem');
+  await line(cai, 'our bus is always late', 'tell me the new definition.');
+  await line(cai, 'quit');
+  await waitFor("Cai's log deleted by quit", () => {
+    const folder = fs.readdirSync(room.data).find((f) => f.startsWith('Cai-'));
+    return folder && !fs.existsSync(path.join(room.data, folder, 'idea'));
+  });
+  await new Promise((r) => setTimeout(r, 1500));  // a point of aviorn's last day in the record
+  const before = await teacherPage();
+  await waitFor('the record before the crash', async () => (await recordRows(before)).length === 4);
+
+  const programs = children(first.proc.pid).map((l) => Number(l.split(/\s+/)[0]));
+  first.proc.kill('SIGKILL');
+  await first.exited;
+  for (const pid of programs) try { process.kill(pid, 'SIGKILL'); } catch (e) { /* ended with the server */ }
+
+  // The same data folder again.
+  room = await startClassroom([], { data: first.data });
+  const teacher = await teacherPage();
+  await waitFor('the earlier students listed', async () => (await recordRows(teacher)).length === 4);
+  const rows = await recordRows(teacher);
+  const how = Object.fromEntries(rows.map((r) => [r[0], r[4]]));
+  check(how.Ann === 'server stopped' && how.Ben === 'quit' && how["Zoë O'Neil"] === 'server stopped' &&
+        how.Cai === 'server stopped', 'how the sessions ended: ' + JSON.stringify(rows));
+  check(rows.every((r) => r[3] !== ''), 'a session without its end: ' + JSON.stringify(rows));
+  check((await teacher.$$('.card')).length === 0, 'a card for a session of the earlier run');
+  await waitFor('the airline table', () => teacher.$$eval('#aviorn tbody tr', (r) => r.length === 2));
+  const table = await teacher.$$eval('#aviorn tbody tr', (rs) => rs.map((r) => Array.from(r.cells, (c) => c.textContent)));
+  check(!table.some((r) => r.includes('playing')), 'a game of the earlier run still "playing": ' + JSON.stringify(table));
+  await shot(teacher, 'teacher-after-restart');
+
+  const collected = await download(teacher, 'a#collect');
+  check(collected.status === 200, 'collect: ' + collected.status);
+  for (const typed of ['the café loses customers', 'the café has no customers at noon', 'our bus is always late', 'quit'])
+    check(collected.text.includes(typed), `Collect lacks "${typed}":\n` + collected.text);
+  check(collected.text.includes("==== Zoë O'Neil (vestro) ====") && collected.text.includes('==== Cai (vestro) ===='),
+        'Collect names the students:\n' + collected.text);
+
+  const csv = await download(teacher, 'a#results');
+  check(csv.status === 200 && csv.type === 'text/csv; charset=utf-8', 'results: ' + csv.status + ' ' + csv.type);
+  check(await teacher.$eval('a#results', (a) => a.textContent) === 'Results (CSV)', 'the link is not "Results (CSV)"');
+  const lines = csv.text.trim().split('\r\n');
+  check(lines[0] === 'student,started,date,day,ROI,total profit,how it ended', 'the CSV heading: ' + lines[0]);
+  const annRow = lines.find((l) => l.startsWith('Ann,'))?.split(',');
+  const benRow = lines.find((l) => l.startsWith('Ben,'))?.split(',');
+  check(annRow && /^\w+day \d+ January$/.test(annRow[2]) && Number(annRow[3]) >= 3 && annRow[6] === 'server stopped',
+        "Ann's game in the CSV: " + csv.text);
+  check(benRow && /^\w+day \d+ January$/.test(benRow[2]) && Number(benRow[3]) >= 2 && benRow[6] === 'quit',
+        "Ben's game in the CSV: " + csv.text);
+
+  const series = await teacher.evaluate(async () => (await fetch('/api/teacher/series')).json());
+  const annSeries = series.find((s) => s.name === 'Ann');
+  check(annSeries && annSeries.points.length >= 3 && annSeries.points[0].day === 1 &&
+        annSeries.points.every((p, i) => p.day === i + 1 && typeof p.roi === 'number'),
+        'the series: ' + JSON.stringify(series));
+
+  // Earlier days: "all" holds the same sessions; a day without any none.
+  await teacher.select('#day', 'all');
+  await waitFor('all days', async () => (await recordRows(teacher)).length === 4);
+  check((await teacher.$eval('a#collect', (a) => a.href)).endsWith('/api/teacher/collect?day=all'), 'Collect of every day');
+  const empty = await teacher.evaluate(async () => {
+    const r = await fetch('/api/teacher/collect?day=2001-01-01');
+    return [r.status, await r.text()];
+  });
+  check(empty[0] === 200 && empty[1].includes('No program was started on 2001-01-01'), 'an empty day: ' + empty);
+  const bad = await teacher.evaluate(async () => (await fetch('/api/teacher/results.csv?day=tomorrow')).status);
+  check(bad === 400, 'a day that is no date: ' + bad);
+
+  // A new student in the second run, then an orderly restart: nothing
+  // more is marked, the earlier ends stay.
+  const dee = await studentPage('Dee', 'kaldr2');
+  await waitForScreen(dee, 'Press any key to start');
+  await room.stop();
+  room = await startClassroom([], { data: first.data });
+  const third = await teacherPage();
+  await waitFor('five sessions', async () => (await recordRows(third)).length === 5);
+  const again = Object.fromEntries((await recordRows(third)).map((r) => [r[0], r[4]]));
+  check(again.Ben === 'quit' && again.Ann === 'server stopped' && again.Dee === 'server stopped',
+        'after the second restart: ' + JSON.stringify(again));
+  console.log('restart test passed');
+} catch (e) {
+  if (!process.exitCode) { console.error(e); process.exitCode = 1; }
+} finally {
+  await browser.close();
+  await room.stop();
+}
