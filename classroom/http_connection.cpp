@@ -10,6 +10,7 @@
 #include "classroom/program_session.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
+#include "classroom/session_routes.h"
 #include "classroom/teacher_record.h"
 #include "classroom/teacher_routes.h"
 #include "classroom/cast_recorder.h"
@@ -255,6 +256,10 @@ void HttpConnection::handle(Request req) {
     if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
     if (p == "/api/start") return send(startProgram(server_, req));
     if (p == "/api/teacher/login") return send(teacherLogin(server_, req));
+    if (p == "/api/teacher/end") {
+      RouteAnswer a = teacherEnd(server_, req.body(), teacher);
+      return send(json(req, static_cast<http::status>(a.status), std::move(a.json)));
+    }
     return send(error(req, http::status::not_found, "No such address."));
   }
   send(error(req, http::status::method_not_allowed, "Not allowed."));

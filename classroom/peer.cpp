@@ -4,7 +4,9 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <optional>
 
+#include "classroom/http_util.h"
 #include "classroom/names.h"
 #include "classroom/program_session.h"
 #include "classroom/server.h"
@@ -55,27 +57,30 @@ void Peer::start(beast::http::request<beast::http::string_body> request) {
 void Peer::readFirst() {
   auto self = shared_from_this();
   ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
-    if (ec) return self->ended(ec);
+    if (ec) return self->ended();
     self->firstTimer_.cancel();
     std::string msg = beast::buffers_to_string(self->in_.data());
     self->in_.consume(self->in_.size());
     std::shared_ptr<ProgramSession> s;
+    std::optional<SessionEnd> how;  // of a session that has ended (or is ending)
     if (msg == "attach" || msg.rfind("attach ", 0) == 0) {
-      s = self->server_.byToken(msg == "attach" ? self->cookieToken_ : msg.substr(7));
-      if (s && !s->finished()) {
-        self->session_ = s;
-        s->attach(self);
-      }
+      std::string token = msg == "attach" ? self->cookieToken_ : msg.substr(7);
+      s = self->server_.byToken(token);
+      if (s && s->attach(self)) self->session_ = s;
+      if (s) how = s->end();
+      else if (auto row = self->server_.record().byToken(token)) how = endFromHow(row->how);
     } else if (msg.rfind("watch ", 0) == 0 && self->teacher_) {
       s = self->server_.byId(msg.substr(6));
-      if (s && !s->finished()) {
+      if (s && s->watch(self)) {
         self->session_ = s;
         self->watcher_ = true;
-        s->watch(self);
       }
     }
     if (!self->session_) {
-      self->sendText(R"({"type":"ended","reason":"This program is no longer running."})");
+      // The page is told how it ended, when that is known.
+      std::string told = how ? ",\"how\":" + jsonString(endHow(*how)) + ",\"reason\":" + jsonString(endReason(*how))
+                             : ",\"reason\":\"This program is no longer running.\"";
+      self->sendText("{\"type\":\"ended\"" + told + "}");
       self->closeNormally();
     }
     self->readMore();
@@ -85,26 +90,39 @@ void Peer::readFirst() {
 void Peer::readMore() {
   auto self = shared_from_this();
   ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
-    if (ec) return self->ended(ec);
-    if (self->session_ && !self->watcher_ && !self->ws_.got_text()) {
-      auto data = self->in_.data();
-      self->session_->input(std::string_view(static_cast<const char*>(data.data()), data.size()), *self);
+    if (ec) return self->ended();
+    auto data = self->in_.data();
+    std::string_view message(static_cast<const char*>(data.data()), data.size());
+    if (self->session_ && !self->watcher_) {
+      if (!self->ws_.got_text())
+        self->session_->input(message, *self);
+      else
+        self->control(std::string(message));
     }
     self->in_.consume(self->in_.size());
     self->readMore();
   });
 }
 
-void Peer::ended(beast::error_code ec) {
+// A control message of the student's page: {"type":"leave"} ends the
+// program at once. Anything else is ignored.
+void Peer::control(const std::string& message) {
+  std::string compact;
+  for (char c : message)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
+  if (compact == R"({"type":"leave"})") session_->leave(*this);
+}
+
+void Peer::ended() {
   open_ = false;
   auto s = std::move(session_);
   if (!s) return;
   if (watcher_) {
     s->unwatch(*this);
   } else {
-    // Only the browser's closing handshake (or our own close after the
-    // program's end) is a deliberate end; anything else is a lost connection.
-    s->studentGone(*this, ec == websocket::error::closed);
+    // However the socket closed (a reload, a closed tab, a lost network), the
+    // program waits for the same browser; only "leave" ends it at once.
+    s->studentGone(*this);
   }
 }
 

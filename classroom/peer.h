@@ -13,26 +13,27 @@
 #include <memory>
 #include <string>
 
+#include "classroom/viewer.h"
+
 namespace classroom {
 
 class ProgramSession;
 class Server;
 
-class Peer : public std::enable_shared_from_this<Peer> {
+class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
  public:
   static constexpr std::size_t kMaxMessage = 16 * 1024;
-  static constexpr std::size_t kMaxBacklog = 1024 * 1024;
 
   // `cookieToken`: the session the browser's cookie names, for an "attach"
   // without a token (a tab reopened after a lost connection).
   Peer(Server& server, boost::beast::tcp_stream stream, bool teacher, std::string cookieToken);
-  ~Peer();
+  ~Peer() override;
   void start(boost::beast::http::request<boost::beast::http::string_body> request);
 
-  void sendBytes(std::string_view bytes);
-  void sendText(std::string text);
-  void closeNormally();  // after what is queued
-  std::size_t backlog() const { return backlog_; }
+  void sendBytes(std::string_view bytes) override;
+  void sendText(std::string text) override;
+  void closeNormally() override;  // after what is queued
+  std::size_t backlog() const override { return backlog_; }
 
  private:
   struct Out {
@@ -42,7 +43,8 @@ class Peer : public std::enable_shared_from_this<Peer> {
   };
   void readFirst();
   void readMore();
-  void ended(boost::system::error_code ec);
+  void ended();
+  void control(const std::string& message);
   void flush();
 
   Server& server_;

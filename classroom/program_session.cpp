@@ -1,22 +1,17 @@
 #include "classroom/program_session.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/asio/write.hpp>
 #include <climits>
 #include <ctime>
 
-#include "classroom/peer.h"
-#include "classroom/server.h"
+#include "classroom/http_util.h"
 #include "classroom/session_files.h"
-#include "classroom/snapshot.h"
+#include "console/idea_log.h"
 
 namespace classroom {
 namespace {
-
-constexpr std::size_t kMaxQueuedInput = 64 * 1024;
 
 std::string nowText() {
   std::time_t t = std::time(nullptr);
@@ -27,185 +22,162 @@ std::string nowText() {
   return buf;
 }
 
-std::string programMessage(const std::string& program) {
-  return "{\"type\":\"program\",\"name\":\"" + program + "\"}";  // one of the suite's names
+// How the session ended: a game of aviorn decided on its screen (fired, the
+// year completed) is how, whatever ended the program after it; otherwise the
+// end begun from outside (left, the teacher, ...) or the program's own quit.
+SessionEnd howEnded(const AviornResult& a, std::optional<SessionEnd> begun) {
+  if (a.outcome == "fired") return SessionEnd::Fired;
+  if (a.outcome == "completed") return SessionEnd::YearCompleted;
+  return begun.value_or(SessionEnd::Quit);
 }
 
 }  // namespace
 
-ProgramSession::ProgramSession(Server& server, std::string id, std::string secret, std::string student,
-                               std::string program, std::string folder)
-    : server_(server),
-      id_(std::move(id)),
-      secret_(std::move(secret)),
-      student_(std::move(student)),
-      program_(std::move(program)),
-      folder_(std::move(folder)),
+ProgramSession::ProgramSession(SessionServices services, SessionNames names)
+    : services_(std::move(services)),
+      names_(std::move(names)),
       started_(nowText()),
-      master_(server.io()),
-      killTimer_(server.io()),
-      paceTimer_(server.io()),
-      screen_(std::make_unique<ScreenCopy>()) {
-  detachedAt_ = lastInput_ = Clock::now();
+      screen_(std::make_unique<SessionScreen>()),
+      killTimer_(services_.io) {
+  since_ = lastInput_ = services_.clock.now();
 }
 
 ProgramSession::~ProgramSession() {
-  server_.watch().remove(watchHandle_);
-  server_.watch().remove(printoutWatch_);
+  services_.watch.remove(watchHandle_);
+  services_.watch.remove(printoutWatch_);
+  if (relay_) relay_->close();
 }
 
 bool ProgramSession::start(const ChildSpec& spec) {
   Child c = startChild(spec);
   if (c.pid < 0) return false;
   pid_ = c.pid;
-  master_.assign(c.master);
   std::weak_ptr<ProgramSession> weak = weak_from_this();
-  watchHandle_ = server_.watch().add(folder_, [weak](const std::string& name) {
-    if (auto s = weak.lock(); s && name == "idea") s->ideaLogChanged();
+  relay_ = std::make_shared<PtyRelay>(services_.io, c.master, services_.pace,
+                                      PtyRelay::Hooks{
+                                          [weak](std::string_view bytes) {
+                                            if (auto s = weak.lock()) s->output(bytes);
+                                          },
+                                          [weak] {
+                                            auto s = weak.lock();
+                                            return s && s->studentBehind();
+                                          },
+                                          [weak] {
+                                            if (auto s = weak.lock()) s->maybeFinish();
+                                          },
+                                      });
+  watchHandle_ = services_.watch.add(names_.folder, [weak](const std::string& name) {
+    if (auto s = weak.lock(); s && name == con::kIdeaLogName) s->ideaLogChanged();
   });
-  printoutWatch_ = server_.watch().add(folder_ + "/printouts", [weak](const std::string&) {
+  printoutWatch_ = services_.watch.add(names_.folder + "/printouts", [weak](const std::string&) {
     if (auto s = weak.lock()) s->printoutsChanged();
   });
-  readOutput();
+  since_ = lastInput_ = services_.clock.now();
+  relay_->start();
   return true;
 }
 
-void ProgramSession::readOutput() {
-  if (reading_ || pacing_ || outputEnded_) return;
-  if (auto p = student_peer_.lock(); p && p->backlog() > Peer::kMaxBacklog) {
-    paused_ = true;  // the student's browser is behind: let the program wait for it
-    return;
+bool ProgramSession::studentBehind() const {
+  auto p = student_.lock();
+  return p && p->backlog() > Viewer::kMaxBacklog;
+}
+
+void ProgramSession::output(std::string_view bytes) {
+  screen_->feed(bytes);
+  if (auto p = student_.lock()) p->sendBytes(bytes);
+  for (auto it = watchers_.begin(); it != watchers_.end();) {
+    auto w = it->lock();
+    if (!w) {
+      it = watchers_.erase(it);
+      continue;
+    }
+    if (w->backlog() > Viewer::kMaxBacklog) {
+      w->closeNormally();  // a live view that cannot keep up is dropped, never the program slowed
+      it = watchers_.erase(it);
+      continue;
+    }
+    w->sendBytes(bytes);
+    ++it;
   }
-  paused_ = false;
-  reading_ = true;
-  readIssued_ = Clock::now();
-  auto self = shared_from_this();
-  master_.async_read_some(boost::asio::buffer(readBuffer_), [self](boost::system::error_code ec, std::size_t n) {
-    self->reading_ = false;
-    if (ec) {
-      // EIO: every holder of the terminal has gone, the program has ended.
-      self->outputEnded_ = true;
-      self->maybeFinish();
-      return;
-    }
-    std::string_view bytes(self->readBuffer_.data(), n);
-    self->screen_->feed(bytes);
-    for (auto& o : self->outputObservers_) o(bytes);
-    self->readerBehind_ = true;
-    if (auto p = self->student_peer_.lock()) p->sendBytes(bytes);
-    for (auto it = self->watchers_.begin(); it != self->watchers_.end();) {
-      auto w = it->lock();
-      if (!w) {
-        it = self->watchers_.erase(it);
-        continue;
-      }
-      if (w->backlog() > Peer::kMaxBacklog) {
-        w->closeNormally();  // a live view that cannot keep up is dropped, never the program slowed
-        it = self->watchers_.erase(it);
-        continue;
-      }
-      w->sendBytes(bytes);
-      ++it;
-    }
-    auto now = Clock::now();
-    // Busy: output was already waiting when the read began, or came soon
-    // after the last one.
-    bool busy = now - self->readIssued_ < std::chrono::milliseconds(2) || now - self->lastRead_ < kPace;
-    self->lastRead_ = now;
-    if (!busy) return self->readOutput();
-    self->pacing_ = true;
-    self->paceTimer_.expires_after(kPace);
-    self->paceTimer_.async_wait([self](boost::system::error_code) {
-      self->pacing_ = false;
-      self->readOutput();
-    });
-  });
+  for (auto& o : observers_) o(bytes);
 }
 
 std::string ProgramSession::runningProgram() const {
-  if (finished_ || pid_ <= 0) return program_;
+  if (finished() || pid_ <= 0) return names_.program;
   char buf[PATH_MAX];
   ssize_t n = ::readlink(("/proc/" + std::to_string(pid_) + "/exe").c_str(), buf, sizeof buf - 1);
-  if (n <= 0) return program_;
+  if (n <= 0) return names_.program;
   std::string path(buf, static_cast<std::size_t>(n));
-  for (const auto& [known, where] : server_.settings().programs)
+  for (const auto& [known, where] : services_.programs)
     if (where == path) return known;
-  return program_;  // bubblewrap's own process under --sandbox, or a program being replaced
+  return names_.program;  // bubblewrap's own process under --sandbox, or a program being replaced
 }
 
 void ProgramSession::resumeOutput() {
-  if (paused_ && !pacing_) readOutput();
+  if (relay_ && !studentBehind()) relay_->resume();
 }
 
-void ProgramSession::attach(const std::shared_ptr<Peer>& peer) {
-  if (auto old = student_peer_.lock(); old && old != peer) old->closeNormally();
-  student_peer_ = peer;
-  detached_ = false;
-  lastInput_ = Clock::now();
-  peer->sendText("{\"type\":\"started\",\"program\":\"" + program_ + "\",\"printouts\":" + std::to_string(printouts_) +
-                 "}");
-  announced_ = runningProgram();
-  peer->sendText(programMessage(announced_));
-  peer->sendBytes(screen_->redrawBytes());
+void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
+
+bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
+  if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
+  if (auto old = student_.lock(); old && old != student) old->closeNormally();
+  student_ = student;
+  state_ = SessionState::Attached;
+  since_ = lastInput_ = services_.clock.now();
+  lastRunning_ = runningProgram();
+  student->sendText("{\"type\":\"started\",\"program\":" + jsonString(names_.program) +
+                    ",\"printouts\":" + std::to_string(printouts_) + "}");
+  student->sendText("{\"type\":\"program\",\"name\":" + jsonString(lastRunning_) + "}");
+  student->sendBytes(screen_->redrawBytes());
+  resumeOutput();  // an earlier browser may have left the terminal unread
+  return true;
 }
 
-void ProgramSession::watch(const std::shared_ptr<Peer>& peer) {
-  watchers_.push_back(peer);
-  peer->sendText(programMessage(runningProgram()));
-  peer->sendBytes(screen_->redrawBytes());
+bool ProgramSession::watch(const std::shared_ptr<Viewer>& watcher) {
+  if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
+  watchers_.push_back(watcher);
+  watcher->sendText("{\"type\":\"program\",\"name\":" + jsonString(runningProgram()) + "}");
+  watcher->sendBytes(screen_->redrawBytes());
+  return true;
 }
 
-void ProgramSession::unwatch(const Peer& peer) {
-  std::erase_if(watchers_, [&](const std::weak_ptr<Peer>& w) {
+void ProgramSession::unwatch(const Viewer& watcher) {
+  std::erase_if(watchers_, [&](const std::weak_ptr<Viewer>& w) {
     auto p = w.lock();
-    return !p || p.get() == &peer;
+    return !p || p.get() == &watcher;
   });
 }
 
-void ProgramSession::input(std::string_view keys, const Peer& from) {
-  if (ending_ || finished_) return;
-  if (student_peer_.lock().get() != &from) return;
-  lastInput_ = Clock::now();
-  if (inputQueued_ + keys.size() > kMaxQueuedInput) return;  // a program that reads nothing gets no flood
-  inputQueue_.emplace_back(keys);
-  inputQueued_ += keys.size();
-  writeInput();
+void ProgramSession::input(std::string_view keys, const Viewer& from) {
+  if (state_ != SessionState::Attached || !relay_) return;
+  if (student_.lock().get() != &from) return;  // a live view, or a tab taken over by a newer one
+  lastInput_ = services_.clock.now();
+  relay_->write(keys);
 }
 
-void ProgramSession::writeInput() {
-  if (writing_ || inputQueue_.empty() || outputEnded_) return;
-  writing_ = true;
-  auto self = shared_from_this();
-  boost::asio::async_write(master_, boost::asio::buffer(inputQueue_.front()),
-                           [self](boost::system::error_code ec, std::size_t) {
-                             self->writing_ = false;
-                             self->inputQueued_ -= self->inputQueue_.front().size();
-                             self->inputQueue_.pop_front();
-                             if (ec) {
-                               self->inputQueue_.clear();
-                               self->inputQueued_ = 0;
-                               return;
-                             }
-                             self->writeInput();
-                           });
+void ProgramSession::studentGone(const Viewer& student) {
+  auto current = student_.lock();
+  if (current && current.get() != &student) return;  // taken over by a newer tab
+  student_.reset();
+  if (state_ != SessionState::Attached) return;
+  state_ = SessionState::Waiting;
+  since_ = services_.clock.now();
+  resumeOutput();  // nobody to fall behind now: the program is not held
 }
 
-void ProgramSession::studentGone(const Peer& peer, bool handshake) {
-  if (student_peer_.lock().get() != &peer && !student_peer_.expired()) return;  // taken over by a newer tab
-  student_peer_.reset();
-  if (finished_) return;
-  if (handshake) {
-    end();
-  } else {
-    detached_ = true;
-    detachedAt_ = Clock::now();
-  }
+void ProgramSession::leave(const Viewer& student) {
+  if (student_.lock().get() != &student) return;
+  endNow(SessionEnd::Left);
 }
 
-void ProgramSession::end() {
-  if (ending_ || finished_) return;
-  ending_ = true;
-  if (!exited_) ::kill(-pid_, SIGHUP);
+void ProgramSession::endNow(SessionEnd how) {
+  if (state_ == SessionState::Ending || state_ == SessionState::Ended) return;
+  state_ = SessionState::Ending;
+  since_ = services_.clock.now();
+  end_ = how;
+  if (exited_) return maybeFinish();
+  ::kill(-pid_, SIGHUP);
   auto self = shared_from_this();
   killTimer_.expires_after(kKillAfter);
   killTimer_.async_wait([self](boost::system::error_code ec) {
@@ -216,82 +188,79 @@ void ProgramSession::end() {
 void ProgramSession::reaped() {
   exited_ = true;
   killTimer_.cancel();
+  if (relay_) relay_->drain();
   maybeFinish();
 }
 
 void ProgramSession::maybeFinish() {
-  if (finished_ || !exited_ || !outputEnded_) return;
-  finished_ = true;
-  boost::system::error_code ec;
-  master_.close(ec);
+  if (state_ == SessionState::Ended || !exited_ || !relay_ || relay_->readState() != PtyRelay::ReadState::Closed)
+    return;
   ideaLogChanged();
-  reader_.update(*screen_);
-  snapshot_ = snapshotHtml(*screen_);
-  screen_ = std::make_unique<ScreenCopy>();  // a fresh, empty copy: the last screen lives on in the snapshot
-  server_.watch().remove(watchHandle_);
-  server_.watch().remove(printoutWatch_);
+  screen_->end();
+  finalAviorn_ = screen_->aviorn();
+  end_ = howEnded(finalAviorn_, end_);
+  state_ = SessionState::Ended;
+  since_ = services_.clock.now();
+  // Nothing of the running program is kept: terminal, buffers, screen.
+  relay_->close();
+  relay_.reset();
+  screen_.reset();
+  observers_.clear();
+  services_.watch.remove(watchHandle_);
+  services_.watch.remove(printoutWatch_);
   watchHandle_ = printoutWatch_ = -1;
-  if (auto p = student_peer_.lock()) {
-    p->sendText(R"({"type":"ended"})");
-    p->closeNormally();
-  }
+  sendAll(endedMessage());
+  if (auto p = student_.lock()) p->closeNormally();
   for (auto& w : watchers_)
-    if (auto p = w.lock()) {
-      p->sendText(R"({"type":"ended"})");
-      p->closeNormally();
-    }
+    if (auto p = w.lock()) p->closeNormally();
+  student_.reset();
   watchers_.clear();
-  outputObservers_.clear();
-  server_.sessionFinished(*this);
+  if (services_.ended) services_.ended(*this, *end_);
 }
 
-void ProgramSession::everySecond(Clock::time_point now) {
-  if (finished_) return;
-  if (readerBehind_) {
-    reader_.update(*screen_);
-    readerBehind_ = false;
+std::string ProgramSession::endedMessage() const {
+  SessionEnd how = end_.value_or(SessionEnd::Quit);
+  return "{\"type\":\"ended\",\"how\":" + jsonString(std::string(endHow(how))) +
+         ",\"reason\":" + jsonString(std::string(endReason(how))) + "}";
+}
+
+void ProgramSession::sendAll(const std::string& text) {
+  if (auto p = student_.lock()) p->sendText(text);
+  for (auto& w : watchers_)
+    if (auto p = w.lock()) p->sendText(text);
+}
+
+void ProgramSession::tick() {
+  if (state_ == SessionState::Ended) return;
+  screen_->catchUp();
+  if (state_ == SessionState::Ending) return;
+  auto now = services_.clock.now();
+  if (state_ == SessionState::Starting && now - since_ >= kFirstAttach)
+    return endNow(SessionEnd::ConnectionLost);  // its browser never came: the seat is free again
+  if (state_ == SessionState::Waiting && now - since_ >= kKeptWhenLost) return endNow(SessionEnd::ConnectionLost);
+  if (now - lastInput_ >= kIdleEnd) return endNow(SessionEnd::Idle);
+  if (student_.expired() && watchers_.empty()) return;
+  std::string running = runningProgram();
+  if (running != lastRunning_) {
+    lastRunning_ = running;
+    sendAll("{\"type\":\"program\",\"name\":" + jsonString(running) + "}");
   }
-  if (std::string now = runningProgram(); !announced_.empty() && now != announced_) {
-    // A hand-over (vestro to review): the page's status line and the grid follow it.
-    announced_ = now;
-    if (auto p = student_peer_.lock()) p->sendText(programMessage(now));
-    for (auto& w : watchers_)
-      if (auto p = w.lock()) p->sendText(programMessage(now));
-  }
-  if (ending_) return;
-  if (detached_ && now - detachedAt_ > kKeptWhenLost)
-    end();
-  else if (now - lastInput_ > kIdleEnd)
-    end();
 }
 
 std::string ProgramSession::snapshot() {
-  if (finished_) return snapshot_;
-  auto now = Clock::now();
-  if (snapshot_.empty() || now - snapshotAt_ >= std::chrono::milliseconds(1900)) {
-    reader_.update(*screen_);
-    readerBehind_ = false;
-    snapshot_ = snapshotHtml(*screen_);
-    snapshotAt_ = now;
-  }
-  return snapshot_;
+  if (!screen_) return {};
+  return screen_->snapshot(Clock::now());
 }
 
-AviornResult ProgramSession::aviorn() {
-  if (!finished_ && readerBehind_) {
-    reader_.update(*screen_);
-    readerBehind_ = false;
-  }
-  return reader_.result();
-}
+AviornResult ProgramSession::aviorn() { return screen_ ? screen_->aviorn() : finalAviorn_; }
 
 void ProgramSession::printoutsChanged() {
-  int n = static_cast<int>(printouts(folder_).size());
+  int n = static_cast<int>(printouts(names_.folder).size());
   if (n == printouts_) return;
   printouts_ = n;
-  if (auto p = student_peer_.lock()) p->sendText("{\"type\":\"printouts\",\"count\":" + std::to_string(n) + "}");
+  if (auto p = student_.lock()) p->sendText("{\"type\":\"printouts\",\"count\":" + std::to_string(n) + "}");
 }
 
-void ProgramSession::ideaLogChanged() { saveIdeaLogCopy(folder_); }
+void ProgramSession::ideaLogChanged() { saveIdeaLogCopy(names_.folder); }
 
 }  // namespace classroom

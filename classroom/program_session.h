@@ -1,123 +1,144 @@
 // One student's program: its process in a pseudo-terminal, the server's copy
-// of its screen, the student's connection and the teacher's live views.
+// of its screen, the student's browser and the teacher's live views, and its
+// life from the start to its end.
+//
+// Its life is one state: starting (no browser yet; 15 s at most), attached
+// (the student's browser is there), waiting (the browser went: a reload, a
+// closed tab, a lost network; 2 minutes at most for the same browser to take
+// it up), ending (hung up; killed 5 s later if still there) and ended, with
+// how it ended. Nothing typed for 2 hours ends it too. The limits are judged
+// by the clock it is given, at every tick().
 #pragma once
 
 #include <sys/types.h>
 
-#include <array>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "classroom/aviorn_results.h"
 #include "classroom/child_process.h"
-#include "classroom/screen_copy.h"
+#include "classroom/folder_watch.h"
+#include "classroom/pace_tick.h"
+#include "classroom/pty_relay.h"
+#include "classroom/session_clock.h"
+#include "classroom/session_end.h"
+#include "classroom/session_screen.h"
+#include "classroom/viewer.h"
 
 namespace classroom {
 
-class Peer;
-class Server;
+class ProgramSession;
+
+enum class SessionState { Starting, Attached, Waiting, Ending, Ended };
+
+// What a session is handed by whoever runs it.
+struct SessionServices {
+  boost::asio::io_context& io;
+  FolderWatch& watch;
+  PaceTick& pace;
+  const SessionClock& clock;
+  const std::map<std::string, std::string>& programs;  // the suite: name -> path, to tell what runs now
+  std::function<void(ProgramSession&, SessionEnd)> ended;  // once, when it has ended
+};
+
+struct SessionNames {
+  std::string id, secret, student, program, folder;
+};
 
 class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = SessionClock::Clock;
+  static constexpr auto kFirstAttach = std::chrono::seconds(15);
   static constexpr auto kKeptWhenLost = std::chrono::minutes(2);
   static constexpr auto kIdleEnd = std::chrono::hours(2);
   static constexpr auto kKillAfter = std::chrono::seconds(5);
-  // A program that draws continuously (aviorn's ticks) is read at most 25
-  // times a second, its frames relayed together; output after a quiet spell
-  // (the echo of a key) goes at once.
-  static constexpr auto kPace = std::chrono::milliseconds(40);
+  using OutputObserver = std::function<void(std::string_view bytes)>;
 
-  ProgramSession(Server& server, std::string id, std::string secret, std::string student, std::string program,
-                 std::string folder);
+  ProgramSession(SessionServices services, SessionNames names);
   ~ProgramSession();
+  ProgramSession(const ProgramSession&) = delete;
+  ProgramSession& operator=(const ProgramSession&) = delete;
 
   bool start(const ChildSpec& spec);
-  const std::string& id() const { return id_; }
-  const std::string& secret() const { return secret_; }
-  const std::string& student() const { return student_; }
-  const std::string& program() const { return program_; }
+  const std::string& id() const { return names_.id; }
+  const std::string& secret() const { return names_.secret; }
+  const std::string& student() const { return names_.student; }
+  const std::string& program() const { return names_.program; }
+  const std::string& folder() const { return names_.folder; }
   // The program running now: after a hand-over (vestro to review) the one
   // handed to, as long as it is one of the suite's.
   std::string runningProgram() const;
-  const std::string& folder() const { return folder_; }
   std::string startedText() const { return started_; }  // local date and time of the start
   Clock::time_point startedAt() const { return startedAt_; }
   pid_t pid() const { return pid_; }
-  bool finished() const { return finished_; }
-  bool ending() const { return ending_; }
-  bool detached() const { return detached_; }
 
-  // The student's browser: a new one takes over from an old one; the screen
-  // is painted afresh from the server's copy.
-  void attach(const std::shared_ptr<Peer>& peer);
-  void watch(const std::shared_ptr<Peer>& peer);
-  void input(std::string_view keys, const Peer& from);
-  // The student's connection ended: with the closing handshake the program
-  // ends at once, without it the session waits for the same browser.
-  void studentGone(const Peer& peer, bool handshake);
-  void unwatch(const Peer& peer);
-  void resumeOutput();
+  SessionState state() const { return state_; }
+  // How it ended (or is ending); nothing while it runs.
+  std::optional<SessionEnd> end() const { return end_; }
+  bool finished() const { return state_ == SessionState::Ended; }
+  bool ending() const { return state_ == SessionState::Ending; }
+  bool detached() const { return state_ == SessionState::Waiting || state_ == SessionState::Starting; }
 
-  void end();     // SIGHUP to the process group, SIGKILL at most 5 s later
-  void reaped();  // the server took the exit status
-  void everySecond(Clock::time_point now);
+  // The student's browser: a new one takes over from an old one (which is
+  // closed); the screen is painted afresh from the server's copy. False when
+  // the program is ending or has ended.
+  bool attach(const std::shared_ptr<Viewer>& student);
+  // A teacher's live view: it sees the screen, it never types.
+  bool watch(const std::shared_ptr<Viewer>& watcher);
+  void unwatch(const Viewer& watcher);
+  void input(std::string_view keys, const Viewer& from);
+  // The student's browser went, whatever the way: the program waits for it.
+  void studentGone(const Viewer& student);
+  // The student left on purpose: the program ends at once.
+  void leave(const Viewer& student);
+  void resumeOutput();  // the student's browser has caught up
+  // How the terminal is being read (Closed once ended).
+  PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
+  void addOutputObserver(OutputObserver observer);
 
-  // Who hears the program's output as it is read (the session's
-  // recording); let go when the session ends.
-  using OutputObserver = std::function<void(std::string_view)>;
-  void addOutputObserver(OutputObserver o) { outputObservers_.push_back(std::move(o)); }
+  void endNow(SessionEnd how);  // SIGHUP to the process group, SIGKILL at most 5 s later
+  void reaped();                // the exit status was taken
+  void tick();                  // the limits judged by the clock, the figures caught up
 
-  std::string snapshot();  // the small picture of the screen, at most 2 s old
+  std::string snapshot();  // the small picture of the screen, at most 2 s old; "" once ended
   AviornResult aviorn();   // the airline game's figures, when it has been seen
   int printoutCount() const { return printouts_; }
   void printoutsChanged();
   void ideaLogChanged();
 
  private:
-  void readOutput();
-  void writeInput();
+  void output(std::string_view bytes);
+  bool studentBehind() const;
   void maybeFinish();
+  void sendAll(const std::string& text);
+  std::string endedMessage() const;
 
-  Server& server_;
-  std::string id_, secret_, student_, program_, folder_, started_;
+  SessionServices services_;
+  SessionNames names_;
+  std::string started_;
+  Clock::time_point startedAt_ = Clock::now();
   pid_t pid_ = -1;
-  boost::asio::posix::stream_descriptor master_;
-  boost::asio::steady_timer killTimer_;
-  boost::asio::steady_timer paceTimer_;
-  Clock::time_point lastRead_{};
-  Clock::time_point readIssued_{};
-  bool pacing_ = false;
-  std::array<char, 16384> readBuffer_{};
-  std::unique_ptr<ScreenCopy> screen_;
-  AviornReader reader_;
-  bool readerBehind_ = false;
-  std::vector<OutputObserver> outputObservers_;
-  std::string announced_;
-  Clock::time_point startedAt_ = Clock::now();  // the program the browsers were last told of
-  std::weak_ptr<Peer> student_peer_;
-  std::vector<std::weak_ptr<Peer>> watchers_;
-  std::deque<std::string> inputQueue_;
-  std::size_t inputQueued_ = 0;
-  bool writing_ = false;
-  bool reading_ = false;
-  bool paused_ = false;
-  bool outputEnded_ = false;
+  SessionState state_ = SessionState::Starting;
+  Clock::time_point since_;      // when the state began
+  Clock::time_point lastInput_;  // the student's last key (or attach)
+  std::optional<SessionEnd> end_;
   bool exited_ = false;
-  bool ending_ = false;
-  bool finished_ = false;
-  bool detached_ = true;
-  Clock::time_point detachedAt_;
-  Clock::time_point lastInput_;
-  std::string snapshot_;
-  Clock::time_point snapshotAt_{};
+  bool outputClosed_ = false;
+  std::shared_ptr<PtyRelay> relay_;
+  std::unique_ptr<SessionScreen> screen_;
+  AviornResult finalAviorn_;
+  boost::asio::steady_timer killTimer_;
+  std::weak_ptr<Viewer> student_;
+  std::vector<std::weak_ptr<Viewer>> watchers_;
+  std::vector<OutputObserver> observers_;
+  std::string lastRunning_;
   int watchHandle_ = -1;
   int printoutWatch_ = -1;
   int printouts_ = 0;

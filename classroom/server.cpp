@@ -26,6 +26,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       settings_(std::move(settings)),
       files_(std::move(files)),
       watch_(io),
+      pace_(io),
       acceptor_(io),
       children_(io, SIGCHLD),
       stopSignals_(io, SIGTERM, SIGINT),
@@ -91,10 +92,12 @@ void Server::accept() {
 }
 
 void Server::everySecond() {
-  auto now = ProgramSession::Clock::now();
-  for (auto& [id, s] : byId_) {
-    s->everySecond(now);
-    if (!s->finished()) record_->noteAviorn(id, s->aviorn());
+  // A copy: a session may end (and leave the map) as it is judged.
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) {
+    s->tick();
+    if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
@@ -124,7 +127,9 @@ void Server::shutDown() {
   boost::system::error_code ec;
   acceptor_.close(ec);
   second_.cancel();
-  for (auto& [id, s] : byId_) s->end();
+  std::vector<std::shared_ptr<ProgramSession>> running;
+  for (auto& [id, s] : byId_) running.push_back(s);
+  for (auto& s : running) s->endNow(SessionEnd::ServerStopped);
   // The programs get their hang-up and at most 5 s; the loop then stops.
   stopDeadline_ = ProgramSession::Clock::now() + ProgramSession::kKillAfter + std::chrono::milliseconds(500);
   waitForPrograms();
@@ -170,7 +175,9 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
 
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
-  auto session = std::make_shared<ProgramSession>(*this, id, secret, name, program, folder);
+  SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+  auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
   ChildSpec spec;
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
@@ -210,24 +217,19 @@ std::shared_ptr<ProgramSession> Server::byId(const std::string& id) const {
 
 std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return all_; }
 
-// How a session ended, told from what it shows at its end: the server
-// stopping, aviorn's ending on its screen, an end the server began (the
-// browser gone for good, or left), or the program's own end.
-SessionEnd Server::howEnded(ProgramSession& s) {
-  if (stopping_) return SessionEnd::ServerStopped;
-  const AviornResult a = s.aviorn();
-  if (a.outcome == "fired") return SessionEnd::Fired;
-  if (a.outcome == "completed") return SessionEnd::YearCompleted;
-  if (!s.ending()) return SessionEnd::Quit;
-  return s.detached() ? SessionEnd::ConnectionLost : SessionEnd::Left;
-}
-
 // An ended session lives on as its row in the record only.
-void Server::sessionFinished(ProgramSession& s) {
+void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
-  record_->sessionEnded(s.id(), howEnded(s));
+  record_->sessionEnded(s.id(), how);
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   byId_.erase(s.id());
+}
+
+bool Server::endSession(const std::string& id) {
+  auto s = byId(id);
+  if (!s || s->finished() || s->ending()) return false;
+  s->endNow(SessionEnd::EndedByTeacher);
+  return true;
 }
 
 }  // namespace classroom

@@ -18,6 +18,9 @@
 #include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
 #include "classroom/options.h"
+#include "classroom/pace_tick.h"
+#include "classroom/session_clock.h"
+#include "classroom/session_end.h"
 #include "classroom/static_files.h"
 
 namespace classroom {
@@ -79,7 +82,8 @@ class Server {
   std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // the running ones, in order of start
   int running() const;
 
-  void sessionFinished(ProgramSession& s);
+  // The teacher ends a running session; false when there is none of that id.
+  bool endSession(const std::string& id);
 
   // Open HTTP connections and WebSockets, counted by their objects; beyond
   // a cap new connections are closed at once.
@@ -90,15 +94,17 @@ class Server {
  private:
   void accept();
   void everySecond();
+  void sessionFinished(ProgramSession& s, SessionEnd how);
   void onChildSignal();
   void shutDown();
   void waitForPrograms();
-  SessionEnd howEnded(ProgramSession& s);
 
   boost::asio::io_context& io_;
   ServerSettings settings_;
   StaticFiles files_;
   FolderWatch watch_;
+  PaceTick pace_;
+  SteadySessionClock clock_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::signal_set children_;
   boost::asio::signal_set stopSignals_;

@@ -2,17 +2,20 @@
 //   node protocol_test.mjs BIN_DIR
 // a classroom started with hang-ups ignored; vestro started and attached; a
 // character split between two frames; a connection lost without the
-// closing handshake kept and reattached (by the browser's cookie, and by
-// the tab's token), the screen redrawn from the server's copy; a message over the cap; the idea log kept after "quit";
-// the closing handshake ending the program, nothing left running; and a
-// program that ignores the hang-up killed with its process group.
+// closing handshake, and one closed with it (a reload), kept and reattached
+// (by the browser's cookie, and by the tab's token), the screen redrawn from
+// the server's copy; a message over the cap; the idea log kept after
+// "quit"; "leave" ending the program at once and saying how; the teacher
+// ending a session (and nobody else); a program no browser takes up ending
+// in 15 s and freeing its seat; and a program that ignores the hang-up
+// killed with its process group.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { bin, check, children, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
 
-const room = await startClassroom(['--teacher-code', 'teacher-code'], { ignoreHangUp: true });
+const room = await startClassroom(['--teacher-code', 'teacher-code', '--max-sessions', '2'], { ignoreHangUp: true });
 const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
 async function picture() {
   const r = await fetch(room.base + 'api/teacher/class', { headers: { Cookie: teacher } });
@@ -21,6 +24,11 @@ async function picture() {
 const has = (s, text) => s.bytes.toString('utf8').includes(text);
 
 try {
+  // A program no browser takes up: it holds a seat for 15 s, no longer.
+  const unattachedAt = Date.now();
+  const unattached = await post(room.base, '/api/start', { name: 'Nobody', program: 'menu' });
+  check(unattached.status === 200, 'start of the unattached: ' + JSON.stringify(unattached.body));
+
   const started = await post(room.base, '/api/start', { name: 'Zoe', program: 'vestro' });
   check(started.status === 200, 'start: ' + JSON.stringify(started.body));
   const token = started.body.session;
@@ -42,7 +50,7 @@ try {
   // Lost without the closing handshake: the program goes on for this browser.
   a.ws.terminate();
   await new Promise((r) => setTimeout(r, 1500));
-  check(children(room.proc.pid).length === 1, 'the program ended with a lost connection');
+  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a lost connection');
   // A tab opened anew in that browser: no token of its own, the cookie names the program.
   const cookie = (started.cookie.match(/classroom_session=[^;,]+/) || [''])[0];
   check(cookie, 'no session cookie: ' + started.cookie);
@@ -53,10 +61,47 @@ try {
   await waitFor('the screen redrawn on reattach', () => has(a, 'tell me the new definition.') && has(a, 'the café is empty'));
   check(await waiting(cookie) === false, 'a program with its browser attached is offered for resuming');
 
+  // A reload: the page's socket closes with the handshake; the program waits
+  // for the same tab.
+  a.ws.close(1000);
+  await waitFor('the socket closed', () => a.closed);
+  await new Promise((r) => setTimeout(r, 1000));
+  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a reload');
+  check(await waiting(cookie) === true, 'a reloaded program is not offered for resuming');
+  a = socket(room.base, { first: 'attach ' + token });
+  await waitFor('the screen redrawn after the reload', () => has(a, 'tell me the new definition.'));
+  check(a.texts.some((t) => t.type === 'program' && t.name === 'vestro'), 'no word of the program at attach: ' + JSON.stringify(a.texts));
+
+  // The seats: the unattached program holds one until its 15 s are up.
+  const full = await post(room.base, '/api/start', { name: 'Late', program: 'menu' });
+  check(full.status === 503, 'a third program started on two seats: ' + full.status);
+  await waitFor('the unattached program to end', async () => {
+    const r = await post(room.base, '/api/start', { name: 'Late', program: 'menu' });
+    return r.status === 200 ? r : null;
+  }, 25000, 250);
+  const heldFor = Date.now() - unattachedAt;
+  check(heldFor > 13000 && heldFor < 20000, 'the unattached program held its seat for ' + heldFor + ' ms');
+  const late = socket(room.base, { first: 'attach ' + unattached.body.session });
+  await waitFor('the unattached one told it has ended', () => late.closed);
+  check(late.texts.some((t) => t.type === 'ended' && t.how === 'connection lost'), 'unattached: ' + JSON.stringify(late.texts));
+
+  // The teacher ends the late one: only with the teacher's cookie, and from
+  // a page of this server.
+  const lateId = (await (await fetch(room.base + 'api/teacher/class', { headers: { Cookie: teacher } })).json())
+    .sessions.find((x) => x.student === 'Late').id;
+  check((await post(room.base, '/api/teacher/end', { session: lateId })).status === 403, 'a student ended a session');
+  check((await post(room.base, '/api/teacher/end', { session: lateId }, { Cookie: teacher, Origin: 'http://evil.example' })).status === 403,
+        'a foreign page ended a session');
+  check((await post(room.base, '/api/teacher/end', { session: 'nosuch' }, { Cookie: teacher })).status === 404, 'no such session');
+  const before = children(room.proc.pid).length;
+  check((await post(room.base, '/api/teacher/end', { session: lateId }, { Cookie: teacher })).status === 200, 'the teacher could not end it');
+  await waitFor('the ended program gone', () => children(room.proc.pid).length === before - 1, 8000);
+  check((await post(room.base, '/api/teacher/end', { session: lateId }, { Cookie: teacher })).status === 404, 'an ended session ended again');
+
   // A message over the cap ends that connection only.
   a.ws.send(Buffer.alloc(20000, 0x61));
   await waitFor('the oversized message refused', () => a.closed);
-  check(children(room.proc.pid).length === 1, 'the program ended with an oversized message');
+  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with an oversized message');
   a = socket(room.base, { first: 'attach ' + token });
   await waitFor('reattached after the oversized message', () => has(a, 'tell me the new definition.'));
 
@@ -68,9 +113,18 @@ try {
   const collected = await (await fetch(room.base + 'api/teacher/collect', { headers: { Cookie: teacher } })).text();
   check(collected.includes('Zoe') && collected.includes('the café is empty'), 'collect after quit:\n' + collected);
 
-  // The closing handshake: the program ends at once, though the classroom ignores hang-ups.
-  a.ws.close(1000);
+  // "leave": the program ends at once, though the classroom ignores hang-ups,
+  // and the page is told how.
+  const leftAt = Date.now();
+  a.ws.send(JSON.stringify({ type: 'leave' }));
   await waitFor('the program to end', () => children(room.proc.pid).length === 0, 8000);
+  await waitFor('the socket closed after the end', () => a.closed);
+  const told = a.texts.find((t) => t.type === 'ended');
+  check(told && told.how === 'left' && typeof told.reason === 'string' && told.reason, 'ended: ' + JSON.stringify(a.texts));
+  check(Date.now() - leftAt < 6000, 'leaving took ' + (Date.now() - leftAt) + ' ms');
+  const again = socket(room.base, { first: 'attach ' + token });
+  await waitFor('a left session refused', () => again.closed);
+  check(again.bytes.length === 0 && again.texts.some((t) => t.type === 'ended' && t.how === 'left'), 'reattach after leave: ' + JSON.stringify(again.texts));
 } catch (e) {
   if (!process.exitCode) { console.error(e); process.exitCode = 1; }
 } finally {
@@ -98,7 +152,7 @@ if (!process.exitCode) {
     const inGroup = () => execFileSync('ps', ['-e', '-o', 'pgid='], { encoding: 'utf8' }).split('\n').filter((g) => g.trim() === group).length;
     check(inGroup() >= 2, 'the program and its child');
     const closedAt = Date.now();
-    s.ws.close(1000);
+    s.ws.send(JSON.stringify({ type: 'leave' }));
     await new Promise((res) => setTimeout(res, 2000));
     check(inGroup() >= 1, 'the stubborn program ended before the kill (the test shows nothing)');
     await waitFor('the process group killed', () => inGroup() === 0 && children(stubborn.proc.pid).length === 0, 10000);

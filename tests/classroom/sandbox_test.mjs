@@ -57,7 +57,7 @@ try {
     const links = fs.readFileSync(`/proc/${pid}/net/dev`, 'utf8').split('\n').slice(2).filter(Boolean).map((l) => l.split(':')[0].trim());
     check(links.length === 1 && links[0] === 'lo', 'network inside: ' + links);
   }
-  for (const s of sockets) s.ws.close(1000);
+  for (const s of sockets) s.ws.send(JSON.stringify({ type: 'leave' }));
   await waitFor('the sandboxed programs to end', () => descendants(room.proc.pid).length === 0, 10000);
   console.log('sandbox test passed');
 } catch (e) {
