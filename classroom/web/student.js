@@ -72,8 +72,8 @@
     if (!terminal) {
       terminal = await window.ClassroomTerminal.create(document.getElementById('screen-box'),
                                                        document.getElementById('screen'));
-      terminal.term.onData((d) => send(encoder.encode(d)));
-      terminal.term.onBinary((d) => send(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
+      terminal.term.onData((d) => sendKeys(encoder.encode(d)));
+      terminal.term.onBinary((d) => sendKeys(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
       window.ClassroomSpoken.follow(terminal.term, document.getElementById('spoken'));
     } else {
       terminal.term.reset();
@@ -84,6 +84,33 @@
 
   function send(bytes) {
     if (ws && ws.readyState === WebSocket.OPEN) ws.send(bytes);
+  }
+
+  // A lone ESCAPE goes out on its own: what follows it within
+  // ESCAPE_GAP_MS waits until then, so that the program never takes the two
+  // for one key (ESCAPE and a letter typed together are Alt with the letter,
+  // and an "é" straight after ESCAPE would be lost with it).
+  const ESCAPE_GAP_MS = 40;
+  let heldUntil = 0;
+  let held = [];
+  function sendKeys(bytes) {
+    if (held.length) {
+      held.push(bytes);
+      return;
+    }
+    const wait = heldUntil - performance.now();
+    if (wait > 0) {
+      held.push(bytes);
+      setTimeout(release, wait);
+      return;
+    }
+    send(bytes);
+    if (bytes.length === 1 && bytes[0] === 0x1b) heldUntil = performance.now() + ESCAPE_GAP_MS;
+  }
+  function release() {
+    const queue = held;
+    held = [];
+    queue.forEach(sendKeys);
   }
 
   function forget() {

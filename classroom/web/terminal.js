@@ -120,28 +120,58 @@
   }
 
   // Text that a soft keyboard or an input method inserts (an input event,
-  // not a key press) reaches the program once. xterm.js sends such text
-  // itself, except while a key is held down (its keydown seen, no keyup
-  // yet): then the text, say an "é" typed straight after ESCAPE, would be
-  // lost. Whatever xterm.js did not send, during the event or for the key
-  // press it comes from, is sent here. A
-  // keydown with code 229 (an input method's) is left to xterm.js, which
-  // sends the text from its input box.
+  // not a key press) reaches the program once and in order.
+  // - xterm.js sends inserted text itself, except while a key is held down
+  //   (its keydown seen, no keyup yet): then the text, say an "é" typed
+  //   straight after ESCAPE, would be lost. Whatever xterm.js did not send,
+  //   during the event or for the key press it comes from, is sent here.
+  // - A composition (an input method's, or a soft keyboard's word) is sent
+  //   here when it ends, as the text it ends with. xterm.js's own handling
+  //   reads its input box a moment later, which takes text inserted in
+  //   between twice and out of order, or loses the composition when a key
+  //   follows at once; it is kept out of it (the composition's events, and
+  //   the keys of code 229 that an input method sends while composing).
+  // - A deletion a soft keyboard makes in the input box is a Backspace.
   function textInsertion(term, mount) {
-    let inEvent = false, sent = false, imeKey = false, pressed = false;
+    let inEvent = false, sent = false, pressed = false, composing = false;
+    const send = (text) => { if (!term.options.disableStdin) term.input(text, true); };
+    term.attachCustomKeyEventHandler((ev) => !(composing || ev.isComposing || ev.keyCode === 229));
     term.onData(() => { if (inEvent) sent = true; });
-    mount.addEventListener('keydown', (ev) => { imeKey = ev.keyCode === 229; pressed = false; }, true);
-    mount.addEventListener('keyup', () => { imeKey = false; }, true);
+    mount.addEventListener('keydown', () => { pressed = false; }, true);
     // The text of a key press, which xterm.js has sent already.
     mount.addEventListener('keypress', () => { pressed = true; }, true);
+
+    const view = () => mount.querySelector('.composition-view');
+    mount.addEventListener('compositionstart', (ev) => { ev.stopPropagation(); composing = true; }, true);
+    mount.addEventListener('compositionupdate', (ev) => {
+      ev.stopPropagation();
+      const v = view();
+      if (!v) return;
+      const buf = term.buffer.active;
+      const screen = mount.querySelector('.xterm-screen');
+      const cw = screen.offsetWidth / COLS, ch = screen.offsetHeight / ROWS;
+      v.textContent = ev.data;
+      v.style.cssText = `left:${Math.min(buf.cursorX, COLS - 1) * cw}px;top:${buf.cursorY * ch}px;` +
+                        `height:${ch}px;line-height:${ch}px;font-family:${term.options.fontFamily};` +
+                        `font-size:${term.options.fontSize}px`;
+      v.classList.add('active');
+    }, true);
+    mount.addEventListener('compositionend', (ev) => {
+      ev.stopPropagation();
+      composing = false;
+      const v = view();
+      if (v) { v.classList.remove('active'); v.textContent = ''; }
+      if (ev.data) send(ev.data);
+    }, true);
+
     mount.addEventListener('input', () => { inEvent = true; sent = false; }, true);
     mount.addEventListener('input', (ev) => {
       inEvent = false;
       const ofKeyPress = pressed;
       pressed = false;
-      if (sent || ofKeyPress || imeKey || ev.isComposing || ev.inputType !== 'insertText' || !ev.data) return;
-      if (term.options.disableStdin) return;
-      term.input(ev.data, true);
+      if (sent || ofKeyPress || ev.isComposing || composing) return;
+      if (ev.inputType === 'insertText' && ev.data) send(ev.data);
+      else if (ev.inputType === 'deleteContentBackward') send('\x7f');
     });
   }
 

@@ -8,7 +8,8 @@
 //   soft keyboard inserts it; the layouts (the screen filling the width, a
 //   message to turn the phone, cells never narrower than 7 px);
 // - text inserted straight after ESCAPE, while the key is held, reaches
-//   kaldr2 once; so does an input method's composition;
+//   kaldr2 once; so does an input method's composition, followed at once by
+//   typed text; a soft keyboard's deletion is a Backspace;
 // - on a desktop: the key bar behind its toggle; aviorn's route page read
 //   from the accessibility tree row by row; a page switch announced
 //   politely, the ticking counter never; the display name in the bar.
@@ -188,6 +189,17 @@ try {
     await k.keyboard.type(' va');
     await k.keyboard.press('Enter');
     await waitFor('"ça va" in the second list', async () => (await row(k, 9)).slice(19, 34).trim() === 'ça va', 5000)
+      .catch(async (e) => { console.error((await screenText(k)).join('\n')); throw e; });
+    // A soft keyboard's deletion in the input box is a Backspace.
+    await waitForScreen(k, 'Press ESCAPE to keep');
+    await k.keyboard.press('Escape');
+    await waitForScreen(k, 'Use UP and DOWN keys');
+    await k.keyboard.press('Escape');
+    await insert(k, 'oui');
+    await k.evaluate(() => document.execCommand('delete'));
+    await insert(k, 'e');
+    await k.keyboard.press('Enter');
+    await waitFor('"oue" in the third list', async () => (await row(k, 9)).slice(36, 51).trim() === 'oue', 5000)
       .catch(async (e) => { console.error((await screenText(k)).join('\n')); throw e; });
     await k.browserContext().close();
   }
