@@ -199,7 +199,9 @@ DecodedKey csi(std::string_view b, bool noMoreBytes) {
   std::size_t i = 2;
   bool digitsOnly = true;
   std::optional<int> number;
-  auto endNumber = [&] {
+  // Out of line: inlined at -O3, GCC 12 takes the empty optional's storage
+  // for uninitialised (a false -Wmaybe-uninitialized).
+  auto endNumber = [&]() __attribute__((noinline)) {
     s.params.push_back(number.value_or(0));
     number.reset();
   };
