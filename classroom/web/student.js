@@ -7,7 +7,6 @@
   const start = document.getElementById('start');
   const session = document.getElementById('session');
   const status = document.getElementById('status');
-  const who = document.getElementById('who');
   const printoutLink = document.getElementById('printouts');
   const codeRow = document.getElementById('code-row');
   const codeInput = document.getElementById('code');
@@ -17,7 +16,6 @@
   const leaveDialog = document.getElementById('leave-dialog');
   const encoder = new TextEncoder();
   const key = 'classroom-session';
-  const nameKey = 'classroom-name';
   const keysKey = 'classroom-keys';
   let terminal = null;
   let ws = null;
@@ -26,6 +24,13 @@
   let lostSince = 0;
   let terminalReady = false;
   let early = [];
+  // The name the class knows this student by ("sam (2)" when a "sam" was
+  // there first), before the program running now.
+  const nameKey = 'classroom-name';
+  const showStatus = (program) => {
+    const you = sessionStorage.getItem(nameKey);
+    status.textContent = you ? `${you}: ${program}` : program;
+  };
 
   // What the page says when a program ends, for an end the server gives
   // no sentence for.
@@ -122,7 +127,6 @@
     session.hidden = true;
     start.hidden = false;
     status.textContent = '';
-    who.textContent = '';
     message.textContent = text || '';
     form.querySelector('button').focus();
   }
@@ -142,10 +146,10 @@
       const m = JSON.parse(ev.data);
       if (m.type === 'started') {
         lostSince = 0;
-        status.textContent = m.program;
+        showStatus(m.program);
         printoutLink.hidden = !m.printouts;
       } else if (m.type === 'program') {
-        status.textContent = m.name;
+        showStatus(m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
       } else if (m.type === 'ended') {
@@ -176,7 +180,6 @@
     lostSince = 0;
     if (token) sessionStorage.setItem(key, token);
     if (name) sessionStorage.setItem(nameKey, name);
-    who.textContent = name || sessionStorage.getItem(nameKey) || '';
     terminalReady = false;
     early = [];
     connect();

@@ -160,7 +160,9 @@ try {
   check(!(await teacher.evaluate(() => location.href)).includes('#'), 'the code stays in the address bar');
   await waitFor('four cards in the grid', async () => (await teacher.$$('.card')).length === 4);
   const cards = await teacher.$$eval('.card .who', (c) => c.map((x) => x.textContent));
-  for (const who of ['Ann: aviorn', 'Bea: vestro', 'Cai: review', 'Dee: kaldr2']) check(cards.includes(who), 'cards: ' + cards);
+  for (const who of ['Ann: aviorn', 'Bea: vestro', 'Cai: review', 'Dee: kaldr2']) {
+    check(cards.some((c) => c.startsWith(who + ', ')), 'cards: ' + cards);
+  }
   await waitFor("Ann's game in her picture", () =>
     teacher.$$eval('.card', (c) => c.some((x) => x.textContent.includes('Ann') && x.textContent.includes('January'))));
   await waitFor('the airline table', () => teacher.$$eval('#aviorn tbody tr', (r) => r.length === 1));

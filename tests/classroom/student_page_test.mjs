@@ -92,7 +92,7 @@ try {
     if (device.name === 'phone-sideways') {
       check(shape.screenWidth >= shape.boxWidth * 0.95, `sideways: the screen does not fill the width: ${JSON.stringify(shape)}`);
     }
-    check(await page.$eval('#who', (e) => e.textContent) === answer.name, `${device.name}: the display name in the bar`);
+    check(await page.$eval('#status', (e) => e.textContent) === `${answer.name}: aviorn`, `${device.name}: the status line`);
     const names = await page.$$eval('#keybar button', (b) => b.map((x) => x.getAttribute('aria-label') || x.textContent));
     for (const n of ['Escape', 'Tab', 'Up', 'Down', 'Left', 'Right', 'Enter', 'Page Up', 'Page Down', 'Home', 'End']) {
       check(names.includes(n), `${device.name}: no key named ${n}: ${names}`);
@@ -217,9 +217,8 @@ try {
     check(await terminalFocused(page), 'the toggle took the focus from the terminal');
     await page.click('#keys-toggle');
     check(await page.$eval('#keybar', (e) => e.hidden), 'the toggle does not hide the key bar');
-    check(await page.$eval('#who', (e) => e.textContent) === answer.name, 'the display name in the bar');
-    check(await page.$eval('#status', (e) => e.getAttribute('role') === 'status' && e.textContent === 'aviorn'),
-          'the status line does not name aviorn');
+    check(await page.$eval('#status', (e) => e.getAttribute('role') === 'status' && e.textContent === `${answer.name}: aviorn`),
+          'the status line does not name the student and aviorn');
     await page.keyboard.press('x');
     await waitForScreen(page, 'Main menu');
     await page.keyboard.press('1');
