@@ -217,8 +217,8 @@ try {
     check(await terminalFocused(page), 'the toggle took the focus from the terminal');
     await page.click('#keys-toggle');
     check(await page.$eval('#keybar', (e) => e.hidden), 'the toggle does not hide the key bar');
-    check(await page.$eval('#status', (e) => e.getAttribute('role') === 'status' && e.textContent === `${answer.name}: aviorn`),
-          'the status line does not name the student and aviorn');
+    check(await page.$eval('#status', (e, v) => e.getAttribute('role') === 'status' && e.textContent === `${v}: aviorn`,
+                           answer.name), 'the status line does not name the student and aviorn');
     await page.keyboard.press('x');
     await waitForScreen(page, 'Main menu');
     await page.keyboard.press('1');
