@@ -206,6 +206,14 @@
       a.textContent = 'Download';
       a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
       td.append(b, ' ', a);
+      if (s.running) {
+        const end = document.createElement('button');
+        end.type = 'button';
+        end.textContent = 'End';
+        end.setAttribute('aria-label', `End the program of ${s.student} (${s.program})`);
+        end.addEventListener('click', () => endSession(s));
+        td.append(' ', end);
+      }
       tr.appendChild(td);
       return tr;
     }));
@@ -213,6 +221,14 @@
       const again = sessionsBody.querySelector(`button[data-replay="${CSS.escape(focusedId)}"]`);
       if (again) again.focus({ preventScroll: true });
     }
+  }
+
+  async function endSession(s) {
+    if (!window.confirm(`End the program of ${s.student} (${s.program}) now?`)) return;
+    const body = new URLSearchParams();
+    body.set('session', s.id);
+    const r = await fetch('/api/teacher/end', { method: 'POST', body });
+    if (!r.ok) message.textContent = `The program of ${s.student} could not be ended.`;
   }
 
   daySelect.addEventListener('change', () => {

@@ -312,6 +312,10 @@ try {
   const stranger = await fetch(room.base + 'api/teacher/cast?session=x');
   check(stranger.status === 403, 'a recording without the teacher: ' + stranger.status);
 
+  // The results: the numbered name and how the quit game ended.
+  const csv = await teacher.evaluate(async () => (await fetch(document.getElementById('results').href)).text());
+  check(csv.split('\n').some((l) => l.startsWith('sam (2),') && /,quit\r?$/.test(l)), 'results:\n' + csv);
+
   // The folders: a safe name beside the display name.
   const folders = fs.readdirSync(room.data);
   check(folders.some((f) => /^sam-2-[a-z0-9]+$/.test(f)) && folders.some((f) => /^Zo-ONeil-[a-z0-9]+$/.test(f)),
@@ -326,6 +330,14 @@ try {
   check(collected.includes('==== sam (2) (aviorn) ===='), 'collect has no "sam (2)":\n' + collected);
   check(/Recordings[^\n]*\n(.*\n)*sam \(2\) \(aviorn\): sam-2-[a-z0-9]+\/session\.cast/.test(collected),
         'collect does not list the recordings:\n' + collected);
+
+  // The teacher ends Bea's program: her page and the sessions say how.
+  teacher.once('dialog', (d) => d.accept());
+  await teacher.click('#record button[aria-label="End the program of Bea (menu)"]');
+  await waitFor("Bea's session ended by the teacher", async () =>
+    (await sessionRows()).find((r) => r[0] === 'Bea')[4] === 'ended by the teacher', 10000);
+  await waitFor("Bea's page told", async () => /teacher ended/.test(await bea.$eval('#message', (e) => e.textContent)), 10000);
+  await teacher.screenshot({ path: path.join(artefacts, 'teacher-page-end.png'), fullPage: true });
   console.log('teacher test passed');
 } catch (e) {
   if (!process.exitCode) { console.error(e); process.exitCode = 1; }
