@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <ctime>
+#include <fstream>
 
 #include "classroom/http_util.h"
 #include "classroom/session_files.h"
@@ -39,7 +40,7 @@ ProgramSession::ProgramSession(SessionServices services, SessionNames names)
       started_(nowText()),
       screen_(std::make_unique<SessionScreen>()),
       killTimer_(services_.io) {
-  since_ = lastInput_ = services_.clock.now();
+  since_ = lastInput_ = startedAt_ = services_.clock.now();
 }
 
 ProgramSession::~ProgramSession() {
@@ -104,13 +105,22 @@ void ProgramSession::output(std::string_view bytes) {
 
 std::string ProgramSession::runningProgram() const {
   if (finished() || pid_ <= 0) return names_.program;
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink(("/proc/" + std::to_string(pid_) + "/exe").c_str(), buf, sizeof buf - 1);
-  if (n <= 0) return names_.program;
-  std::string path(buf, static_cast<std::size_t>(n));
-  for (const auto& [known, where] : services_.programs)
-    if (where == path) return known;
-  return names_.program;  // bubblewrap's own process under --sandbox, or a program being replaced
+  // The menu runs the chosen program as its child and waits: the program
+  // on the terminal is the last of the suite's down the line of children.
+  std::string running = names_.program;  // bubblewrap's own process under --sandbox, or a program being replaced
+  std::string pid = std::to_string(pid_);
+  for (int depth = 0; depth < 4 && !pid.empty(); ++depth) {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n <= 0) break;
+    std::string path(buf, static_cast<std::size_t>(n));
+    for (const auto& [known, where] : services_.programs)
+      if (where == path) running = known;
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid.clear();
+    children >> pid;
+  }
+  return running;
 }
 
 void ProgramSession::resumeOutput() {

@@ -53,6 +53,8 @@ suite_install_gzipped(suite_changelog ${CMAKE_INSTALL_DOCDIR} ${SUITE_DEBIAN_DIR
 # The package: everything the install() rules install, under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE_NAME})
+set(CPACK_SUITE_CLASSROOM ${SUITE_CLASSROOM})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_config.cmake)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -136,8 +136,11 @@ void dropTypedKeys();
 // clock, a day of 1000 ticks at speed 1 lasting three seconds. A tick that is
 // already due passes at once; otherwise the terminal sleeps until the next
 // frame is due or a key comes, whichever is first, and the ticks that fell
-// due meanwhile then run one after the other. Also the pause between empty
-// polls of a program that waits for a key by polling.
+// due meanwhile then run one after the other. While the ticks run, their
+// frames go out from here, at most 30 a second, each with the count of the
+// last tick; a frame that answers a key goes out at once. Input that is not
+// yet a whole key (an ESCAPE that may begin a sequence) changes nothing of
+// the pace.
 void tickPause();
 
 // ---- line entry -------------------------------------------------------------
@@ -233,10 +236,18 @@ void setPrintTimeLimit(std::chrono::milliseconds limit);  // for tests; kPrintTi
 [[noreturn]] void handOver(const std::string& program);
 [[noreturn]] void fatalError(const std::string& error, const std::string& what = "");
 std::optional<std::string> findProgram(const std::string& program);
+// The menu's way of starting a program: the program (found as handOver()
+// finds it; missing: fatalError("File not found", name)) runs in a child
+// process on the terminal while this one waits; the screen is then this
+// program's again, to be drawn afresh. Returns the child's exit status, or
+// 128 + the signal that ended it. A child that hands over to "menu" comes
+// back here (ReturnToMenu) instead of starting a second menu.
+int runProgram(const std::string& program);
 
 struct ProgramEnd { int status; };
 struct HandOverTo { std::string program; std::string path; };
 struct FatalErrorReport { std::string message; };  // "File not found: review"
+struct ReturnToMenu {};  // handOver("menu") with the menu waiting: end, status 0
 
 // ---- code page 437 ----------------------------------------------------------------
 char32_t cp437ToUnicode(std::uint8_t c);
@@ -261,6 +272,8 @@ class Backend {
   virtual void tickPause() = 0;
   virtual void beep() = 0;
   virtual void dropTypedKeys() = 0;  // keys typed ahead and not yet delivered
+  // runProgram(): the child runs on the terminal, which is then taken back.
+  virtual int runProgram(const std::string& program, const std::string& path) = 0;
 };
 
 // Runs a program on the terminal: sets it up, calls body, restores the terminal

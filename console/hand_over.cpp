@@ -4,7 +4,9 @@
 
 #include <climits>
 
+#include "console/child_program.h"
 #include "console/console.h"
+#include "console/internal.h"
 #include "console/program_path.h"
 
 namespace con {
@@ -32,9 +34,18 @@ std::optional<std::string> findProgram(const std::string& program) {
 void endProgram(int status) { throw ProgramEnd{status}; }
 
 void handOver(const std::string& program) {
+  if (program == kMenuProgram && menuWaits()) throw ReturnToMenu{};  // the one menu is there already
   auto path = findProgram(program);
   if (!path) fatalError("File not found", program);  // never returns
   throw HandOverTo{program, *path};
+}
+
+int runProgram(const std::string& program) {
+  auto path = findProgram(program);
+  if (!path) fatalError("File not found", program);  // never returns
+  auto& st = detail::state();
+  st.backend->presentNow(st.screen);
+  return st.backend->runProgram(program, *path);
 }
 
 void fatalError(const std::string& error, const std::string& what) {

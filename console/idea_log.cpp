@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace con {
 
-IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
+IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t readRecords) {
   IdeaLog log;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
@@ -45,10 +46,11 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
     return log;
   }
   const std::size_t limit = maxRecords * kIdeaRecordLength;
+  const std::size_t wanted = std::min(maxRecords, readRecords) * kIdeaRecordLength;
   std::string bytes;
   char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+  for (;;) {  // up to one byte past what is wanted: enough to know there is more
+    ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, wanted + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int e = errno;
@@ -59,17 +61,22 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords) {
     }
     if (n == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      log.cutShort = true;
-      bytes.resize(limit);
-      break;
-    }
+    if (bytes.size() > wanted) break;
   }
   ::close(fd);
+  // The log's length: all of it when it was read to its end, otherwise the
+  // file's size (or what was read, should it have grown since).
+  std::size_t total = bytes.size();
+  if (bytes.size() > wanted) total = std::max(total, static_cast<std::size_t>(st.st_size));
+  log.cutShort = total > limit;
+  total = std::min(total, limit);
+  bytes.resize(std::min(bytes.size(), wanted));
   log.status = IdeaLog::Status::Read;
   for (std::size_t at = 0; at < bytes.size(); at += kIdeaRecordLength)
     log.records.push_back(bytes.substr(at, kIdeaRecordLength));
-  log.partialLast = bytes.size() % kIdeaRecordLength != 0;
+  log.recordCount = (total + kIdeaRecordLength - 1) / kIdeaRecordLength;
+  log.lastLength = total - (log.recordCount > 0 ? (log.recordCount - 1) * kIdeaRecordLength : 0);
+  log.partialLast = total % kIdeaRecordLength != 0;
   return log;
 }
 

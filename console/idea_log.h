@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,18 @@ struct IdeaLog {
   };
   Status status = Status::Missing;
   std::string error;                 // for Refused and Unreadable: why, for the user
-  std::vector<std::string> records;  // as stored; the last one may be shorter
-  bool partialLast = false;          // the last record is shorter than 70 bytes
+  std::vector<std::string> records;  // as stored, those read; the log's last one may be shorter
+  std::size_t recordCount = 0;       // records in the log (up to the limit), read or not
+  std::size_t lastLength = 0;        // bytes of the log's last record
+  bool partialLast = false;          // the log's last record is shorter than 70 bytes
   bool cutShort = false;             // the file holds more than the limit
 };
 
-// Reads the log at `path` (normally kIdeaLogName), at most maxRecords records.
-IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords);
+// Reads the log at `path` (normally kIdeaLogName), at most maxRecords records;
+// with readRecords, only that many of its first records, the count and the
+// length of the last taken from the file's size: a reader can show its
+// first page without reading a long log.
+IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t readRecords = SIZE_MAX);
 
 // Whether a log lies at `path`: a plain file of that name, not a link to one
 // and not a folder. Reads nothing.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -57,6 +58,10 @@ class ScriptedConsole {
   int beeps() const;
   long idleLimit = 50'000'000;       // polls allowed after the script has run out
   long polls() const;                // polls and key tests made so far
+  // The programs runProgram() ran, in order; each ends at once, with the
+  // statuses given here in turn (0 once they are used up).
+  const std::vector<std::string>& programsRun() const;
+  void nextProgramEndsWith(int status);
 
  private:
   // A console made while another is alive gives the keys back to it at its end.

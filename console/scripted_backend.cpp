@@ -3,6 +3,10 @@
 // key with none left, or too many polls after the last key.
 #include "console/scripted.h"
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "console/internal.h"
 
 namespace con {
@@ -43,6 +47,17 @@ class ScriptedBackend : public Backend {
   ClockTime now() override { return clock; }
   void tickPause() override {}
   void beep() override { ++beeps; }
+  // A program the menu runs: noted, and ended at once with the next status
+  // the test gave (0 when none).
+  std::vector<std::string> ran;
+  std::deque<int> statuses;
+  int runProgram(const std::string& program, const std::string&) override {
+    ran.push_back(program);
+    if (statuses.empty()) return 0;
+    int status = statuses.front();
+    statuses.pop_front();
+    return status;
+  }
   // The keys before the next pause are the ones typed ahead.
   void dropTypedKeys() override {
     auto& steps = script.steps;
@@ -105,6 +120,9 @@ Outcome ScriptedConsole::run(const std::function<void()>& body) {
   } catch (const HandOverTo& h) {
     o.kind = Outcome::HandedOver;
     o.program = h.program;
+  } catch (const ReturnToMenu&) {
+    o.kind = Outcome::HandedOver;
+    o.program = "menu";
   } catch (const FatalErrorReport& f) {
     o.kind = Outcome::Fatal;
     o.message = f.message;
@@ -122,6 +140,8 @@ void ScriptedConsole::add(const Script& more) {
 Screen& ScriptedConsole::screen() { return detail::state().screen; }
 void ScriptedConsole::setClock(ClockTime t) { current->clock = t; }
 int ScriptedConsole::beeps() const { return current->beeps; }
+const std::vector<std::string>& ScriptedConsole::programsRun() const { return current->ran; }
+void ScriptedConsole::nextProgramEndsWith(int status) { current->statuses.push_back(status); }
 long ScriptedConsole::polls() const { return current->polls; }
 
 }  // namespace con

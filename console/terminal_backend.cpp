@@ -4,8 +4,9 @@
 //
 // Output is cheap by construction: each present() compares the model with
 // what the terminal was last given and hands ncurses only the cells that
-// changed, nothing at all when none did; at most about 60 frames a second,
-// except that the first frame after a key goes out at once. Pair 0, which
+// changed, nothing at all when none did; at most about 60 frames a second
+// (30 while aviorn ticks), except that the first frame after a key goes out
+// at once. Pair 0, which
 // ncurses returns to at the end of every update, is bright white on blue,
 // the colours every program of the suite mostly draws in, so that returning
 // to it costs nothing.
@@ -34,6 +35,7 @@
 #include <thread>
 #include <utility>
 
+#include "console/child_program.h"
 #include "console/colours.h"
 #include "console/internal.h"
 #include "console/key_decoder.h"
@@ -44,6 +46,8 @@ namespace {
 using Clock = TerminalBackend::Clock;
 
 constexpr auto kFrameGap = std::chrono::milliseconds(16);
+// While aviorn ticks, at most 30 frames a second show its counter.
+constexpr auto kTickFrameGap = std::chrono::microseconds(1'000'000 / 30);
 // A day of 1000 ticks at speed 1 lasts three seconds.
 constexpr auto kTickLength = std::chrono::microseconds(3000);
 // How long a wait that ended with no input vouches for a quiet terminal.
@@ -225,6 +229,39 @@ void TerminalBackend::handOver() {
   if (active == this) active = nullptr;
 }
 
+void TerminalBackend::leaveToMenu() {
+  handOver();
+  started_ = false;
+}
+
+void TerminalBackend::takeBack() {
+  if (!started_) return;
+  active = this;
+  reset_prog_mode();
+  putCapability("smcup");  // the child may have left the alternate screen at its end
+  clearok(curscr, TRUE);   // what the terminal shows is the child's
+  fullRedraw_ = true;
+  cursorShown_ = true;     // unknown: set again by the next frame
+  flushinp();
+  input_.clear();
+  lonelyEscape_ = false;
+  resized = 1;  // the size may have changed meanwhile
+  followResize();
+}
+
+int TerminalBackend::runProgram(const std::string& program, const std::string& path) {
+  handOver();
+  std::fflush(nullptr);
+  ChildEnd end = runChildAndWait(program, path);
+  takeBack();
+  switch (end.kind) {
+    case ChildEnd::Kind::Exited: return end.code;
+    case ChildEnd::Kind::Signalled: return 128 + end.code;
+    case ChildEnd::Kind::NotStarted: break;
+  }
+  throw FatalErrorReport{"cannot start " + path + ": " + std::strerror(end.code)};
+}
+
 bool TerminalBackend::fits() const { return LINES >= kRows && COLS >= kCols; }
 
 short TerminalBackend::pairOf(int fg, int bg) const {
@@ -321,6 +358,9 @@ void TerminalBackend::present(const Screen& s, bool beforeWait) {
     return;
   }
   auto now = Clock::now();
+  // While the game ticks, its frames go out from the tick pause, once a
+  // period; a frame that answers a key goes at once and starts a period.
+  if (!beforeWait && ticking_ && !keyArrived_ && !fullRedraw_) return;
   // Frames keep a gap between them while a program runs on its own, and
   // after a notice even when it then waits; the first frame after a key,
   // and one before a wait, go out at once.
@@ -415,6 +455,7 @@ void TerminalBackend::waitForInput(std::optional<Clock::time_point> deadline) {
 
 std::optional<int> TerminalBackend::nextKey(bool wait) {
   if (!started_) throw FatalErrorReport{"No terminal"};
+  if (wait) ticking_ = false;  // a dialog, the pause: the ticks stand still
   for (;;) {
     followResize();
     if (auto k = takeKey()) return k;
@@ -449,20 +490,43 @@ ClockTime TerminalBackend::now() {
 void TerminalBackend::tickPause() {
   // Ticks keep to a deadline of their own, so that days do not drift; after
   // a dialog or a pause the deadline starts afresh instead of racing to
-  // catch up.
+  // catch up. Whatever input is pending (an ESCAPE not yet known to be
+  // alone, a sequence cut off half-way) leaves the deadline as it is.
   auto now = Clock::now();
+  ticking_ = true;
   if (nextTick_ < now - std::chrono::milliseconds(100)) nextTick_ = now;
   nextTick_ += kTickLength;
-  if (nextTick_ <= now || !input_.empty()) return;  // due, or a key is on its way
   // The tick after a key runs at once, so that what the key asked for (a
   // page) is drawn without waiting for the schedule; the ticks after it
   // wait the longer, and the day keeps its length.
   if (std::exchange(tickAfterKey_, false)) return;
-  // Not yet due: sleep until the next frame is due or a key comes, so that
-  // the process wakes once a frame instead of once a tick.
-  auto wake = std::max(nextTick_, lastFrame_ + kFrameGap);
-  waitForInput(wake);
-  followResize();
+  for (;;) {
+    if (nextTick_ <= now || keyWaiting()) return;  // due, or a key to answer
+    // Nothing due: the ticks' frame goes out once its period is over, with
+    // the count of the last tick, and the process sleeps until the next
+    // tick and the next frame are both due, or a key comes.
+    auto frameDue = lastFrame_ + kTickFrameGap;
+    if (now >= frameDue) {
+      draw(detail::state().screen, now);
+      frameDue = now + kTickFrameGap;
+    }
+    auto wake = std::max(nextTick_, frameDue);
+    if (!input_.empty()) wake = std::min(wake, lastByte_ + kEscapeTimeout);  // when a lone ESCAPE is known
+    waitForInput(wake);
+    followResize();
+    now = Clock::now();
+  }
+}
+
+bool TerminalBackend::keyWaiting() {
+  if (lonelyEscape_) return true;
+  while (!input_.empty()) {
+    DecodedKey d = decodeKey(input_, Clock::now() - lastByte_ >= kEscapeTimeout);
+    if (d.length == 0) return false;  // the rest of a key is still to come
+    if (d.key >= 0 && fits()) return true;
+    input_.erase(0, d.length);  // no key: dropped whole, as takeKey() drops it
+  }
+  return false;
 }
 
 void TerminalBackend::beep() {
@@ -501,6 +565,18 @@ int runTerminal(const std::function<void()>& body) {
     body();
   } catch (const ProgramEnd& e) {
     status = e.status;
+    if (menuWaits()) {
+      // Back to the menu that waits: the last screen stays until it draws.
+      term.presentNow(st.screen);
+      term.leaveToMenu();
+      st.backend = nullptr;
+      return status;
+    }
+  } catch (const ReturnToMenu&) {
+    term.presentNow(st.screen);
+    term.leaveToMenu();
+    st.backend = nullptr;
+    return 0;
   } catch (const HandOverTo& h) {
     // The last screen (a notice such as " OK ! ") is drawn before the next
     // program starts, and the alternate screen is kept for it.

@@ -27,6 +27,14 @@ class TerminalBackend : public Backend {
   // screen stays up for a frame, the terminal's modes are reset, and the
   // alternate screen is kept, so the shell's screen does not flash between.
   void handOver();
+  // At the end of a program whose menu waits: as handOver(), and the
+  // terminal is left so (the alternate screen stays for the menu).
+  void leaveToMenu();
+  // The menu's child runs on the terminal between handOver() and this: the
+  // program's modes, the alternate screen and a whole redraw come back, and
+  // keys typed for the child are dropped.
+  void takeBack();
+  int runProgram(const std::string& program, const std::string& path) override;
 
   void present(const Screen& s, bool beforeWait) override;
   void presentNow(const Screen& s) override;
@@ -46,6 +54,7 @@ class TerminalBackend : public Backend {
   void showSizeNotice();
   void followResize();
   std::optional<int> takeKey();
+  bool keyWaiting();  // a whole key is among the bytes read (drops what is no key)
   void waitForInput(std::optional<Clock::time_point> until);
   void readInput();
 
@@ -67,6 +76,7 @@ class TerminalBackend : public Backend {
   Clock::time_point lastFrame_{};
   bool keyArrived_ = false;
   bool tickAfterKey_ = false;  // a key was taken since the last tick pause
+  bool ticking_ = false;       // aviorn's ticks run: their frames go out from the tick pause
   bool heldFrame_ = false;
   bool flushedFrame_ = false;  // the frame on the terminal came from flush()
   // Bytes read from the terminal and not yet decoded into keys.

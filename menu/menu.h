@@ -1,5 +1,6 @@
 // The launcher of the suite: a box of five items (four when there is no
-// idea log to review), a "=>" pointer, and hand-over to the chosen program.
+// idea log to review), a "=>" pointer, and the chosen program run while the
+// menu waits for it.
 #pragma once
 
 #include <array>
@@ -26,14 +27,15 @@ MenuState& menuState();
 inline constexpr int kFirstItemRow = 8;   // item n stands on row 8 + 2 (n - 1)
 inline constexpr int kPointerCol = 6;
 
-// The entry of the program; never returns (hands over or ends with status 0).
+// The entry of the program; never returns (ends with status 0 when the user
+// leaves).
 [[noreturn]] void startMenu();
 
 void buildMenuItems();        // fills the items; the review item only when `idea` exists
 void drawMenu();              // the whole screen, pointer included
 void drawPointer();           // "=>" on the pointer's row, blanks on the others
 void movePointer(int step);   // -1 up, +1 down; stops at the first and last item
-[[noreturn]] void chooseItem(int n);
+void chooseItem(int n);      // runs the item's program, then draws the menu again; or leaves
 int itemRow(int n);
 
 }  // namespace menu

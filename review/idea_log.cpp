@@ -11,10 +11,10 @@ ReviewState& reviewState() {
   return state;
 }
 
-void readIdeaLog() {
+void readIdeaLog(int records) {
   ReviewState& r = reviewState();
   r = ReviewState{};
-  con::IdeaLog log = con::readIdeaLog(con::kIdeaLogName, kMaxRecords);
+  con::IdeaLog log = con::readIdeaLog(con::kIdeaLogName, kMaxRecords, static_cast<std::size_t>(records));
   if (log.status == con::IdeaLog::Status::Missing) return;
   r.logFound = true;
   if (log.status != con::IdeaLog::Status::Read) {
@@ -22,11 +22,12 @@ void readIdeaLog() {
     return;
   }
   r.cutShort = log.cutShort;
+  r.recordCount = static_cast<int>(log.recordCount);
   for (const std::string& record : log.records) r.records.push_back(con::ideaRecordText(record));
-  if (log.partialLast) r.partialLength = static_cast<int>(log.records.back().size());
+  if (log.partialLast) r.partialLength = static_cast<int>(log.lastLength);
 }
 
-int recordCount() { return static_cast<int>(reviewState().records.size()); }
+int recordCount() { return reviewState().recordCount; }
 
 int lastTopRecord() { return recordCount() > kPageRows ? recordCount() - kPageRows + 1 : 1; }
 

@@ -13,7 +13,8 @@ inline constexpr int kFirstRecordRow = 4;
 inline constexpr int kPageRows = 19;       // records on rows 4 to 22
 
 struct ReviewState {
-  std::vector<std::string> records;  // code page 437, trailing blanks dropped
+  std::vector<std::string> records;  // those read, from the first; code page 437, trailing blanks dropped
+  int recordCount = 0;               // records in the log, read or not
   int partialLength = 0;             // bytes of a partial last record; 0: none
   bool logFound = false;
   std::string readError;             // why an existing log could not be read
@@ -27,7 +28,9 @@ ReviewState& reviewState();
 // The entry of the program; never returns: it hands over to `menu`.
 [[noreturn]] void startReview();
 
-void readIdeaLog();            // fills the state from the idea log (never through a link)
+// Fills the state from the idea log (never through a link): its count and
+// its first `records` records.
+void readIdeaLog(int records = kMaxRecords);
 int recordCount();
 int lastTopRecord();           // the first record of the last page
 void drawReviewScreen();       // box, header, page and key help

@@ -19,9 +19,15 @@ void leaveReview() { con::handOver("menu"); }
 
 void startReview() {
   ReviewState& r = reviewState();
-  readIdeaLog();
+  // The first screen needs only the first page of a long log: it is shown
+  // before the rest is read.
+  readIdeaLog(kPageRows);
   if (!r.logFound || !r.readError.empty()) showLogMissing();  // never returns
   drawReviewScreen();
+  con::flush();
+  readIdeaLog();
+  if (!r.logFound || !r.readError.empty()) showLogMissing();  // gone meanwhile
+  drawReviewScreen();  // sends nothing unless the log changed meanwhile
   for (;;) {
     int key = con::readKey();
     if (!r.statusText.empty()) {

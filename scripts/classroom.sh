@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite and starts the classroom on
-# this machine; any arguments go to the classroom (e.g. --port 9000,
-# --code CLASSCODE).
+# Installs what is missing, builds the programs and the classroom (no tests
+# or benchmarks) and starts the classroom on this machine; any arguments go
+# to the classroom (e.g. --port 9000, --code CLASSCODE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+./scripts/install-deps.sh programs classroom
+cmake --preset classroom >/dev/null
+cmake --build --preset classroom
 exec build/bin/classroom "$@"

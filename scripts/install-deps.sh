@@ -2,38 +2,57 @@
 # Installs the Debian packages the suite needs to build, test and package,
 # when any is missing: as root directly, otherwise through sudo. With
 # everything present it installs nothing and asks for no password.
-#   ./scripts/install-deps.sh            the suite's packages
-#   ./scripts/install-deps.sh ENTRY...   these instead (entries as below)
+#   ./scripts/install-deps.sh                  every group below
+#   ./scripts/install-deps.sh GROUP...         these groups: programs (the five
+#                                              programs: Play), classroom (its
+#                                              server and page), tests (the
+#                                              tests, benchmarks and package)
+#   ./scripts/install-deps.sh ENTRY...         these entries instead (as below)
 set -euo pipefail
 
-# One entry per package: "package", or "package:command" for a package that
-# another source may stand in for; then the command on PATH is enough (npm
-# comes bundled with NodeSource's nodejs, and Debian's npm must not be forced
-# over it).
-packages=(
+# The one list, in groups ("@group" starts one). One entry per package:
+# "package", or "package:command" for a package that another source may
+# stand in for; then the command on PATH is enough (npm comes bundled with
+# NodeSource's nodejs, and Debian's npm must not be forced over it).
+list=(
+  @programs
   cmake
   ninja-build
   g++
   pkg-config
   libncurses-dev
-  libgtest-dev
-  libbenchmark-dev
-  tmux
-  dpkg-dev    # dpkg-shlibdeps: the package's run-time dependencies
-  file        # the package build finds the executables with it
-  # the classroom
+  @classroom
   libvterm-dev       # the server's copy of each screen
   libboost-dev       # Beast and asio
   libsqlite3-dev     # the record of the class
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
-  nodejs             # the build lays out the web files, the tests drive chromium
+  nodejs             # the build lays out the web files
   npm:npm            # npm ci fetches the pinned web packages
   fonts-dejavu-core  # the terminal's font in the page
-  chromium           # the browser tests
   bubblewrap         # --sandbox
+  @tests
+  libgtest-dev
+  libbenchmark-dev
+  tmux
+  chromium           # the classroom's browser tests
+  dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
+  file               # the package build finds the executables with it
 )
-[ $# -eq 0 ] || packages=("$@")
+groups=() packages=()
+for arg in "$@"; do
+  case $arg in
+    programs | classroom | tests) groups+=("$arg") ;;
+    *) packages+=("$arg") ;;
+  esac
+done
+if [ $# -eq 0 ] || [ ${#groups[@]} -gt 0 ]; then
+  group=
+  for entry in "${list[@]}"; do
+    if [ "${entry:0:1}" = @ ]; then group=${entry:1}; continue; fi
+    if [ $# -eq 0 ] || [[ " ${groups[*]} " == *" $group "* ]]; then packages+=("$entry"); fi
+  done
+fi
 
 # Installed and configured ("ii ", or held: "hi "); not removed with its
 # configuration left ("rc "), nor half-installed or broken. A package of

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs (when anything is missing), builds the suite
-# and starts its menu.
+# Installs what the five programs need to build (when anything is missing),
+# builds them alone (no tests, benchmarks or classroom) and starts the menu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+./scripts/install-deps.sh programs
+cmake --preset programs >/dev/null
+cmake --build --preset programs
 exec build/bin/menu

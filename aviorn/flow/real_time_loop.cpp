@@ -74,6 +74,7 @@ void endDay() {
   s.redrawRequest = 0;
   s.ticksLeft = ticksPerDay();
   s.tickCount = 1;
+  con::flush();  // the day's last count reaches the terminal before WAIT covers it
   con::setPosition(1, 64);
   con::write(" WAIT         ");
   con::flush();  // brief: it must reach the terminal before the day step

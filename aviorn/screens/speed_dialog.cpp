@@ -18,8 +18,13 @@ void changeSpeed() {
   con::write("                                CHANGE THE SPEED TO ");
   con::setPosition(21, 55);
   const std::string typed = readEntry();
-  // A number beyond the 16-bit range leaves the speed as it was.
-  if (const auto speed = convertEntry(typed)) s.speed = *speed;
+  // A number beyond the 16-bit range is refused as the other dialogs refuse
+  // an entry: the speed stays as it was, and row 22 says so.
+  if (const auto speed = convertEntry(typed)) {
+    s.speed = *speed;
+  } else {
+    con::write("\n Entry error ");
+  }
   con::setPosition(22, 1);
   if (s.speed < 1) s.speed = 1;
   closeDialog("\n              press any key to continue ", typed, true);

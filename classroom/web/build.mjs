@@ -1,7 +1,8 @@
 // Lays out the classroom's served folder:
 //   node build.mjs OUT NODE_MODULES WEB_SOURCES FONT GUIDE_MD GUIDE_IMAGES
-// Every served file is copied into OUT with a gzipped twin, and OUT/files.txt
-// lists "URL-PATH FILE TYPE" for the server's fixed map.
+// Every served file is copied into OUT with a gzipped twin (but the font and
+// the images), and OUT/files.txt lists "URL-PATH FILE TYPE" for the server's
+// fixed map.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -20,12 +21,12 @@ const list = [];
 fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(out, { recursive: true });
 
-function put(url, file, bytes) {
+function put(url, file, bytes, { twin = true } = {}) {
   const type = types[path.extname(file).toLowerCase()];
   if (!type) throw new Error(`no type for ${file}`);
   fs.mkdirSync(path.dirname(path.join(out, file)), { recursive: true });
   fs.writeFileSync(path.join(out, file), bytes);
-  if (!/^image\/(png|jpeg|gif)$/.test(type)) {
+  if (twin && !/^image\/(png|jpeg|gif)$/.test(type)) {
     fs.writeFileSync(path.join(out, file + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
   }
   list.push(`${url} ${file} ${type}`);
@@ -37,10 +38,17 @@ put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
 put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
 put('/app/student.js', 'student.js', own('student.js'));
+put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
+put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
+put('/app/teacher.css', 'teacher.css', own('teacher.css'));
+put('/app/chart.js', 'chart.js', own('chart.js'));
+put('/app/replay.js', 'replay.js', own('replay.js'));
 put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.js')));
 put('/app/xterm.css', 'xterm.css', fs.readFileSync(require.resolve('@xterm/xterm/css/xterm.css')));
-put('/app/DejaVuSansMono.ttf', 'DejaVuSansMono.ttf', fs.readFileSync(font));
+// The font is Debian's file, reached through a link once installed; a
+// gzipped twin would be a frozen copy of it, so it is served as it stands.
+put('/app/DejaVuSansMono.ttf', 'DejaVuSansMono.ttf', fs.readFileSync(font), { twin: false });
 
 // The teachers' guide, from Markdown.
 const { Marked } = require('marked');

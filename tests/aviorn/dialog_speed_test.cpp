@@ -38,17 +38,23 @@ TEST(SpeedDialog, EntriesAndTheSpeedTheyGive) {
   struct Case {
     std::string typed;
     float speed;
+    bool refused = false;  // " Entry error " on row 22
   };
   const Case cases[] = {
-      {"3", 3},         {"5000", 5000},   {"32767", 32767}, {"0", 1},       {"-5", 1},
-      {"", 1},          {"slow", 1},      {" 12 days", 12}, {"\t\t40", 40}, {"32768", 7},
-      {"-32769", 7},    {"99999", 7},     {"-32768", 1},    {"65539", 7},   // never wrapped to 3
+      {"3", 3},       {"5000", 5000}, {"32767", 32767},      {"0", 1},
+      {"-5", 1},      {"", 1},        {"slow", 1},           {" 12 days", 12},
+      {"\t\t40", 40}, {"-32768", 1},  {"32768", 7, true},    {"40000", 7, true},
+      {"-32769", 7, true},            {"99999", 7, true},    {"65539", 7, true},  // never wrapped to 3
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
     SpeedRun run = runSpeed(7, c.typed);
     EXPECT_EQ(run.outcome.kind, con::Outcome::Returned);
     EXPECT_EQ(sim().speed, c.speed);
+    if (c.typed.find('\t') == std::string::npos) {  // a tab clears the screen at the end
+      EXPECT_EQ(run.screen.rowText(22).substr(0, 13), c.refused ? " Entry error " : std::string(13, ' '));
+      EXPECT_EQ(run.screen.rowText(23).substr(0, 40), "              press any key to continue ");
+    }
     EXPECT_EQ(sim().answerKey, 'n');
     EXPECT_EQ(run.screen.fg, 15);
   }

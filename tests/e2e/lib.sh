@@ -6,6 +6,9 @@
 #   send x                  # tmux send-keys arguments (Enter, Escape, Up, ...)
 #   wait_exit; [ "$(exit_status)" = 1 ]
 set -euo pipefail
+# The checks count characters and cells, whatever the caller's locale (none
+# on a fresh system, where grep would count bytes).
+export LC_ALL=C.UTF-8
 BIN=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
 SOCK="e2e-$$-$RANDOM"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The launcher from end to end: it starts vestro, whose "quit" deletes the
 # idea log and comes back to the menu; the pointer and ENTER start a
-# program; ESCAPE leaves with status 0. Items 1 and 3 reach the airline game
-# and the analysis tool, which end by their own leave paths.
+# program; ESCAPE leaves with status 0. Every other end of a program comes
+# back to the menu too: the airline game's item 4 and its quit, the
+# analysis tool's option 3, vestro's hand-over to review and the review's
+# to the menu; one menu throughout, which ESCAPE then leaves at once.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start menu
@@ -31,29 +33,66 @@ wait_exit
 stty_restored || fail "terminal settings not restored"
 cleanup
 
-# Item 1 starts the airline game, whose own quit ends with status 1.
+# One run of the menu through every way a program ends.
 source "$(dirname "$0")/lib.sh" "$1"
 start menu
 wait_for "DECISION MAKING"
+back_to_menu() {  # back_to_menu WHAT [ITEMS]
+  wait_for "DECISION MAKING AND CREATIVE PROBLEM SOLVING"
+  screen_row 8 | grep -qF "=>  1.  AVIORN" || fail "not the menu after $1, pointer on item 1"
+  [ ! -s "$WORK/.status" ] || fail "the menu ended after $1 (status $(exit_status))"
+  [ "$(pgrep -c -P "$(menu_pid)" 2>/dev/null || true)" = 0 ] || fail "a program still runs under the menu after $1"
+}
+menu_pid() { "${T[@]}" list-panes -t main -F '#{pane_pid}' | xargs -r pgrep -P | head -1; }
+
+# The airline game: item 4 of its main menu.
 send 1
 wait_for "Press any key to start"
 send x
 wait_for "Main menu"
 send 4
-wait_exit
-[ "$(exit_status)" = 1 ] || fail "aviorn quit gave status $(exit_status)"
-stty_restored || fail "terminal settings not restored after aviorn"
-cleanup
+back_to_menu "aviorn's item 4"
 
-# Item 3 starts the morphological analysis, whose option 3 ends with status 0.
-source "$(dirname "$0")/lib.sh" "$1"
-start menu
-wait_for "DECISION MAKING"
+# The airline game: quit in the year, the accounts, a key.
+send 1
+wait_for "Press any key to start"
+send x
+wait_for "Main menu"
+send 1
+wait_for "Monday      1 January"
+send q
+wait_for "press any key to continue"
+send x
+back_to_menu "aviorn's quit"
+
+# The analysis tool: option 3.
 send 3
 wait_for "Press any key to start"
 send x
 wait_for "3. Terminate"
 send Down Down Enter
+back_to_menu "kaldr2's option 3"
+
+# The idea generator hands over to review, which hands over to the menu:
+# the menu that waits, no second one; the log stays, so the review item shows.
+send 2
+wait_for "please tell me about your problem"
+type_text "my problem is the car"; send Enter
+wait_for "Are you sure that you really have defined the problem"
+type_text "review"; send Enter
+wait_for "The last conversation"
+send Escape
+back_to_menu "vestro's review"
+screen_row 14 | grep -qF "4.  REVIEW" || fail "no review item with the log left"
+
+# And vestro's quit, straight back to the menu.
+send 2
+wait_for "please tell me about your problem"
+type_text "quit"; send Enter
+back_to_menu "vestro's quit"
+
+# One menu: ESCAPE leaves the suite at once, with status 0.
+send Escape
 wait_exit
-[ "$(exit_status)" = 0 ] || fail "kaldr2 option 3 gave status $(exit_status)"
-stty_restored || fail "terminal settings not restored after kaldr2"
+[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after ESCAPE"
+stty_restored || fail "terminal settings not restored"

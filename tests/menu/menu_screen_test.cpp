@@ -118,46 +118,78 @@ void PrintTo(const Choice& c, std::ostream* os) { *os << c.what; }
 
 class MenuChoice : public MenuScreen, public ::testing::WithParamInterface<Choice> {};
 
-TEST_P(MenuChoice, HandsOverOrLeaves) {
+// A program chosen runs while the menu waits (here it ends at once), and
+// the menu is drawn again after it; the script's end then ends the run.
+TEST_P(MenuChoice, RunsTheProgramOrLeaves) {
   const Choice& c = GetParam();
   if (c.ideaLog) writeIdeaLog(record("an idea"));
   con::Script keys;
   for (int k : c.keys) k < 0 ? keys.ext(-k) : keys.key(k);
   con::Outcome o = runMenu(keys);
   ASSERT_EQ(o.kind, c.kind) << c.what;
-  if (o.kind == con::Outcome::HandedOver) {
-    EXPECT_EQ(o.program, c.program) << c.what;
+  if (o.kind == con::Outcome::ScriptEnded) {
+    EXPECT_EQ(console_->programsRun(), std::vector<std::string>{c.program}) << c.what;
+    EXPECT_TRUE(golden::screenText(screen(), menuScreen(c.ideaLog))) << c.what;
   }
   if (o.kind == con::Outcome::Exited) {
     EXPECT_EQ(o.status, 0) << c.what;
+    EXPECT_TRUE(console_->programsRun().empty()) << c.what;
   }
 }
 
+constexpr auto kRuns = con::Outcome::ScriptEnded;
 constexpr int kUp = -con::kScanUp, kDown = -con::kScanDown, kEnter = con::kEnter;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuChoice,
     ::testing::Values(
-        Choice{"ENTER on the first item", false, {kEnter}, con::Outcome::HandedOver, "aviorn"},
-        Choice{"Down, ENTER", false, {kDown, kEnter}, con::Outcome::HandedOver, "vestro"},
-        Choice{"Down twice, Up, Down, ENTER", false, {kDown, kDown, kUp, kDown, kEnter}, con::Outcome::HandedOver,
+        Choice{"ENTER on the first item", false, {kEnter}, kRuns, "aviorn"},
+        Choice{"Down, ENTER", false, {kDown, kEnter}, kRuns, "vestro"},
+        Choice{"Down twice, Up, Down, ENTER", false, {kDown, kDown, kUp, kDown, kEnter}, kRuns,
                "kaldr2"},
-        Choice{"Up on the first item, ENTER", false, {kUp, kEnter}, con::Outcome::HandedOver, "aviorn"},
-        Choice{"pointer on the review", true, {kDown, kDown, kDown, kEnter}, con::Outcome::HandedOver, "review"},
+        Choice{"Up on the first item, ENTER", false, {kUp, kEnter}, kRuns, "aviorn"},
+        Choice{"pointer on the review", true, {kDown, kDown, kDown, kEnter}, kRuns, "review"},
         Choice{"pointer on leave", false, {kDown, kDown, kDown, kDown, kDown, kEnter}, con::Outcome::Exited, ""},
-        Choice{"digit 1", false, {'1'}, con::Outcome::HandedOver, "aviorn"},
-        Choice{"digit 2", false, {'2'}, con::Outcome::HandedOver, "vestro"},
-        Choice{"digit 3", false, {'3'}, con::Outcome::HandedOver, "kaldr2"},
+        Choice{"digit 1", false, {'1'}, kRuns, "aviorn"},
+        Choice{"digit 2", false, {'2'}, kRuns, "vestro"},
+        Choice{"digit 3", false, {'3'}, kRuns, "kaldr2"},
         Choice{"digit 4 without a log leaves", false, {'4'}, con::Outcome::Exited, ""},
-        Choice{"digit 4 with a log reviews", true, {'4'}, con::Outcome::HandedOver, "review"},
+        Choice{"digit 4 with a log reviews", true, {'4'}, kRuns, "review"},
         Choice{"digit 5 with a log leaves", true, {'5'}, con::Outcome::Exited, ""},
-        Choice{"digits beyond the list are ignored", false, {'5', '0', '9', 'x', kEnter}, con::Outcome::HandedOver,
-               "aviorn"},
+        Choice{"digits beyond the list are ignored", false, {'5', '0', '9', 'x', kEnter}, kRuns, "aviorn"},
         Choice{"ESCAPE", true, {con::kEscape}, con::Outcome::Exited, ""},
         Choice{"q", false, {'q'}, con::Outcome::Exited, ""},
         Choice{"Q", false, {'Q'}, con::Outcome::Exited, ""},
         Choice{"Left and Right are ignored", false, {-con::kScanRight, -con::kScanLeft, kEnter},
-               con::Outcome::HandedOver, "aviorn"}));
+               kRuns, "aviorn"}));
+
+// However a program ends by its own means (0, 1, the user's break) the
+// menu comes back and runs the next choice; a failure the program reported
+// (2) or another signal ends the suite with that status.
+TEST_F(MenuScreen, ComesBackAfterAProgramEndsAndLeavesAfterAFailure) {
+  struct Case {
+    int status;
+    bool comesBack;
+  };
+  for (Case c : {Case{0, true}, Case{1, true}, Case{128 + 2, true}, Case{2, false}, Case{128 + 15, false},
+                 Case{127, false}}) {
+    console_.reset();
+    con::Script keys;
+    keys.key('1').key('3');
+    console_ = std::make_unique<con::ScriptedConsole>(keys);
+    console_->nextProgramEndsWith(c.status);
+    con::Outcome o = console_->run([] { menu::startMenu(); });
+    if (c.comesBack) {
+      EXPECT_EQ(o.kind, con::Outcome::ScriptEnded) << c.status;
+      EXPECT_EQ(console_->programsRun(), (std::vector<std::string>{"aviorn", "kaldr2"})) << c.status;
+      EXPECT_TRUE(golden::screenText(screen(), menuScreen(false))) << c.status;
+    } else {
+      ASSERT_EQ(o.kind, con::Outcome::Exited) << c.status;
+      EXPECT_EQ(o.status, c.status);
+      EXPECT_EQ(console_->programsRun(), std::vector<std::string>{"aviorn"}) << c.status;
+    }
+  }
+}
 
 TEST_F(MenuScreen, AFolderNamedIdeaIsNoLog) {
   std::filesystem::create_directory("idea");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the release build into a folder of its own
 # (the build folder's own package and staging files stay untouched), then
-# reads it with dpkg-deb: every program in /usr/games, its manual page
-# gzipped in /usr/share/man/man6, the copyright file, and run-time
-# dependencies computed from the programs.
+# reads it with dpkg-deb: every program in /usr/games (the classroom
+# included: a build without it makes no package), its manual page gzipped in
+# /usr/share/man/man6, the classroom's web files, the copyright file, and
+# run-time dependencies computed from the programs.
 #   package_test.sh CPACK-CONFIG OUTPUT-FOLDER PROGRAM...
 set -euo pipefail
 config=$1 out=$2
@@ -13,6 +14,16 @@ mkdir -p "$out"
 if ! cpack --config "$config" -B "$out" > "$out/cpack.log" 2>&1; then
   cat "$out/cpack.log"; echo "FAIL: cpack did not make the package"; exit 1
 fi
+# The same configuration, as a build that left the classroom out: no
+# package, and the reason.
+mkdir "$out/without"
+{ cat "$config"; echo 'set(CPACK_SUITE_CLASSROOM OFF)'; } > "$out/without/CPackConfig.cmake"
+if cpack --config "$out/without/CPackConfig.cmake" -B "$out/without" > "$out/without/cpack.log" 2>&1; then
+  echo "FAIL: a build without the classroom made a package"; exit 1
+fi
+grep -q "The package needs the classroom" "$out/without/cpack.log" ||
+  { cat "$out/without/cpack.log"; echo "FAIL: no reason given for the missing package"; exit 1; }
+rm -rf "$out/without"
 debs=("$out"/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: not one .deb in $out: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
@@ -34,12 +45,35 @@ for p in "$@"; do
       fail "usr/share/man/man6/$p.6.gz is not a gzipped manual page"
   fi
 done
+# The classroom belongs to the package: its server, its web files, the
+# printer stand-in of its programs, and Debian's font through a link (no
+# copy of it, compressed or not).
+web=usr/share/teaching-suite/classroom/web
+expect -rw-r--r-- "$web/files.txt"
+expect -rw-r--r-- "$web/index.html"
+expect -rw-r--r-- "$web/xterm.js"
+expect -rwxr-xr-x usr/libexec/teaching-suite/classroom/lp
+expect -rw-r--r-- usr/lib/systemd/system/classroom.service
+expect lrwxrwxrwx "$web/DejaVuSansMono.ttf"
+if [ -L "$out/tree/$web/DejaVuSansMono.ttf" ]; then
+  target=$(cd "$out/tree/$web" && realpath -m --relative-to="$out/tree" "$(readlink DejaVuSansMono.ttf)")
+  [ "$target" = usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || fail "the font's link points at $target"
+fi
+grep -q "DejaVuSansMono" <(grep -v "^lrwxrwxrwx ./$web/DejaVuSansMono.ttf$" "$out/contents") &&
+  fail "a copy of the font beside its link: $(grep DejaVuSansMono "$out/contents" | tr '\n' ' ')"
 expect -rw-r--r-- "usr/share/doc/$name/copyright"
 expect -rw-r--r-- "usr/share/doc/$name/changelog.gz"
+copyright=$out/tree/usr/share/doc/$name/copyright
+if [ -f "$copyright" ]; then
+  head -1 "$copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "the copyright file is not in Debian's machine-readable format"
+  grep -qx "License: MIT" "$copyright" || fail "the copyright file names no MIT licence"
+  grep -q "^Files: .*xterm" "$copyright" || fail "the copyright file leaves out xterm.js"
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6; do
-  [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: '$depends'"
+for lib in libc6 libncursesw6 libvterm0 fonts-dejavu-core; do
+  [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: '$depends'"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
 
