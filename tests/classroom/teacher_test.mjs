@@ -331,6 +331,9 @@ try {
   check(/Recordings[^\n]*\n(.*\n)*sam \(2\) \(aviorn\): sam-2-[a-z0-9]+\/session\.cast/.test(collected),
         'collect does not list the recordings:\n' + collected);
 
+  await teacher.evaluate(() => window.scrollTo(0, 0));
+  await shot(teacher, 'teacher-overview');
+
   // The teacher ends Bea's program: her page and the sessions say how.
   teacher.once('dialog', (d) => d.accept());
   await teacher.click('#record button[aria-label="End the program of Bea (menu)"]');
