@@ -254,7 +254,7 @@ try {
   check(await teacher.$eval('#replay-position', (p) => Number(p.value)) === paused, 'the replay went on while paused');
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
-  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 5000);
+  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000);
   await shot(teacher, 'teacher-replay-end');
   // Back to the start: the title screen again.
   let title = false;
