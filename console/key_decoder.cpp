@@ -164,6 +164,7 @@ int cursorKey(char final, Mod m) {
 int csiKey(const Csi& s) {
   // Answerbacks, mouse reports and keys in forms the PC has no code for.
   if (s.prefix || s.intermediate) return kDrop;
+  if (param(s, 1, 1) > 16) return kDrop;  // beyond Shift, Alt, Ctrl and Meta together
   Mod m = modifier(param(s, 1, 1));
   switch (s.final) {
     case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
@@ -247,11 +248,18 @@ DecodedKey ss3(std::string_view b, bool noMoreBytes) {
   if (b.size() < 3) return noMoreBytes ? DecodedKey{2, altKey('O')} : DecodedKey{0, kDrop};
   std::size_t i = 2;
   int mod = 1;
-  for (; i < b.size() && b[i] >= '0' && b[i] <= '9'; ++i) mod = (i == 2 ? 0 : mod * 10) + (b[i] - '0');
+  // The modifier is one or two digits; more, and the number stops growing,
+  // as in the CSI form, and the key is none the PC has.
+  for (; i < b.size() && b[i] >= '0' && b[i] <= '9'; ++i) {
+    if (i >= kLongestSequence) return {i, kDrop};
+    mod = i == 2 ? 0 : mod;
+    mod = mod > 100000 ? mod : mod * 10 + (b[i] - '0');
+  }
   if (i >= b.size()) return noMoreBytes ? DecodedKey{b.size(), kDrop} : DecodedKey{0, kDrop};
   char c = b[i];
-  Mod m = modifier(mod);
   std::size_t n = i + 1;
+  if (mod > 16) return c >= 0x40 && c <= 0x7E ? DecodedKey{n, kDrop} : DecodedKey{i, kDrop};
+  Mod m = modifier(mod);
   if (c >= 'P' && c <= 'S') return {n, functionKey(c - 'P' + 1, m)};
   if (c == 'M') return {n, kEnter};
   if (c == 'X') return {n, '='};

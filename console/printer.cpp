@@ -1,8 +1,10 @@
 // The printer is the system's default printer, reached through `lp`. The
 // text goes on lp's standard input, never on its command line, and no shell
 // is involved; lp's own chatter ("request id is ...") must not reach the
-// screen, so its output goes to /dev/null and its errors to a scratch file
-// whose first line tells the user what went wrong.
+// screen, so its output goes to /dev/null; of its errors, read through a
+// pipe while the job is written, only the first line is kept (it tells the
+// user what went wrong), and the pipe is closed after it, so that an lp
+// that goes on and on about it ends at once.
 //
 // A printer command that hangs, or reads slowly, must not freeze the
 // program: lp runs in a process group of its own, the job is written without
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,15 +34,53 @@ using Clock = std::chrono::steady_clock;
 
 std::chrono::milliseconds timeLimit = kPrintTimeLimit;
 
-std::string firstLine(int fd) {
-  char buf[512];
-  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-  if (n <= 0) return "";
-  buf[n] = '\0';
-  std::string s(buf);
-  if (auto nl = s.find('\n'); nl != std::string::npos) s.erase(nl);
-  return s;
-}
+// The first line of lp's errors, read as they come. What follows it is read
+// and dropped, so that an lp with a few lines more to say ends as it would;
+// after a pipe's worth of it the pipe is closed, and an lp that floods it
+// ends at once.
+class ErrorLine {
+ public:
+  static constexpr std::size_t kLongest = 512;
+  static constexpr std::size_t kMoreDropped = 65536;
+  explicit ErrorLine(int fd) : fd_(fd) {}
+  ~ErrorLine() { close(); }
+  ErrorLine(const ErrorLine&) = delete;
+  ErrorLine& operator=(const ErrorLine&) = delete;
+  int fd() const { return fd_; }
+  // Takes what lp has written so far, without waiting.
+  void take() {
+    while (fd_ >= 0) {
+      char buf[kLongest];
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0 || errno != EAGAIN) close();  // lp closed it, or it broke
+        return;
+      }
+      if (whole_) {
+        dropped_ += static_cast<std::size_t>(n);
+        if (dropped_ > kMoreDropped) close();
+        continue;
+      }
+      line_.append(buf, static_cast<std::size_t>(n));
+      if (auto nl = line_.find('\n'); nl != std::string::npos || line_.size() >= kLongest) {
+        line_.resize(std::min(nl, kLongest));
+        whole_ = true;
+      }
+    }
+  }
+  const std::string& line() const { return line_; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  std::string line_;
+  bool whole_ = false;      // the first line is complete; the rest is dropped
+  std::size_t dropped_ = 0;
+};
 
 // Milliseconds left until the deadline, at least 0, for poll().
 int msLeft(Clock::time_point deadline) {
@@ -53,8 +94,9 @@ std::string secondsText(std::chrono::milliseconds limit) {
   return buf;
 }
 
-// lp with the job's pipe as standard input, /dev/null as output, the scratch
-// file for errors, no other descriptor, in a process group of its own.
+// lp with the job's pipe as standard input, /dev/null as output, the error
+// pipe for errors, no other descriptor, in a process group of its own, with
+// SIGPIPE as it comes (an lp that writes to the closed error pipe ends).
 int startLp(const std::string& lp, int jobFd, int errFd, pid_t& pid) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -69,10 +111,13 @@ int startLp(const std::string& lp, int jobFd, int errFd, pid_t& pid) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setpgroup(&attr, 0);
-  sigset_t none;
+  sigset_t none, pipe;
   sigemptyset(&none);
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigdefault(&attr, &pipe);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char arg0[] = "lp";
   char* argv[] = {arg0, nullptr};
   int rc = posix_spawn(&pid, lp.c_str(), &fa, &attr, argv, environ);
@@ -83,10 +128,10 @@ int startLp(const std::string& lp, int jobFd, int errFd, pid_t& pid) {
 
 // Writes the whole job without ever blocking past the deadline. False when
 // the deadline came first; `broken` when lp stopped reading.
-bool writeJob(int fd, const std::string& text, Clock::time_point deadline, bool& broken) {
+bool writeJob(int fd, const std::string& text, ErrorLine& errors, Clock::time_point deadline, bool& broken) {
   for (std::size_t done = 0; done < text.size();) {
-    pollfd p{fd, POLLOUT, 0};
-    int n = ::poll(&p, 1, msLeft(deadline));
+    pollfd p[2] = {{fd, POLLOUT, 0}, {errors.fd(), POLLIN, 0}};
+    int n = ::poll(p, errors.fd() >= 0 ? 2 : 1, msLeft(deadline));
     if (n < 0 && errno != EINTR) {
       broken = true;
       return true;
@@ -95,6 +140,8 @@ bool writeJob(int fd, const std::string& text, Clock::time_point deadline, bool&
       if (Clock::now() >= deadline) return false;
       continue;
     }
+    if (p[1].revents) errors.take();
+    if (!p[0].revents) continue;
     ssize_t w = ::write(fd, text.data() + done, text.size() - done);
     if (w < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -107,16 +154,22 @@ bool writeJob(int fd, const std::string& text, Clock::time_point deadline, bool&
 }
 
 // Waits for lp to end until the deadline. False when the deadline came first.
-bool waitForLp(pid_t pid, int& status, Clock::time_point deadline) {
+// Its errors are read meanwhile.
+bool waitForLp(pid_t pid, int& status, ErrorLine& errors, Clock::time_point deadline) {
   for (;;) {
+    errors.take();
     pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return true;
+    if (r == pid) {
+      errors.take();  // what it wrote just before it ended
+      return true;
+    }
     if (r < 0 && errno != EINTR) {
       status = 0;
       return true;
     }
     if (Clock::now() >= deadline) return false;
-    ::poll(nullptr, 0, 10);
+    pollfd p{errors.fd(), POLLIN, 0};
+    ::poll(&p, errors.fd() >= 0 ? 1 : 0, std::min(10, msLeft(deadline)));
   }
 }
 
@@ -133,16 +186,16 @@ PrintResult printLines(const std::vector<std::string>& lines) {
   int in[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return {false, std::string("Printer error: ") + std::strerror(errno)};
   ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
-  char errName[] = "/tmp/lp-errors-XXXXXX";
-  int errFd = ::mkostemp(errName, O_CLOEXEC);
-  if (errFd >= 0) ::unlink(errName);
+  int err[2] = {-1, -1};
+  if (::pipe2(err, O_CLOEXEC) == 0) ::fcntl(err[0], F_SETFL, ::fcntl(err[0], F_GETFL) | O_NONBLOCK);
 
   pid_t pid = 0;
-  int rc = startLp(*lp, in[0], errFd, pid);
+  int rc = startLp(*lp, in[0], err[1], pid);
   ::close(in[0]);
+  if (err[1] >= 0) ::close(err[1]);
+  ErrorLine errors(err[0]);
   if (rc != 0) {
     ::close(in[1]);
-    if (errFd >= 0) ::close(errFd);
     return {false, std::string("Printer error: ") + std::strerror(rc)};
   }
 
@@ -155,20 +208,20 @@ PrintResult printLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += toUtf8(l) + "\n";
   bool broken = false;
-  bool inTime = writeJob(in[1], text, deadline, broken);
+  bool inTime = writeJob(in[1], text, errors, deadline, broken);
   ::close(in[1]);
   sigaction(SIGPIPE, &old, nullptr);
 
   int status = 0;
-  inTime = inTime && waitForLp(pid, status, deadline);
+  inTime = inTime && waitForLp(pid, status, errors, deadline);
   if (!inTime) {
     ::kill(-pid, SIGKILL);  // lp and whatever it started
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   detail::printJob = 0;
-  std::string why = errFd >= 0 ? firstLine(errFd) : "";
-  if (errFd >= 0) ::close(errFd);
+  std::string why = errors.line();
+  errors.close();
   if (!inTime) return {false, "Printer did not answer in " + secondsText(timeLimit) + " seconds"};
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !broken) return {};
   std::string msg = "Printer error";

@@ -242,7 +242,7 @@ TEST_F(SessionTest, TheEndIsToldToEveryViewer) {
   ASSERT_TRUE(session->watch(watcher));
   session->input("\r", *student);
   ASSERT_TRUE(runUntil([&] { return session->finished(); }));
-  const std::string told = R"({"type":"ended","how":"quit","reason":"Program ended."})";
+  const std::string told = R"({"type":"ended","how":"quit","reason":"Program ended: you quit."})";
   ASSERT_FALSE(student->texts.empty());
   EXPECT_EQ(student->texts.back(), told);
   EXPECT_EQ(watcher->texts.back(), told);

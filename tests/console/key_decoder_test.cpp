@@ -116,6 +116,8 @@ TEST(KeyDecoder, WhatIsNoKeyIsDroppedWhole) {
       {"a sequence cut off", "\x1b[1;5", {}},
       {"a sequence broken by a control byte", "\x1b[1\rx", {13, 'x'}},
       {"a mouse report cut off", "\x1b[M !", {}},
+      {"an SS3 key with a modifier of 11 digits", "\x1bO99999999999Ax", {'x'}},
+      {"a CSI key with a modifier of 11 digits", "\x1b[1;99999999999Ax", {'x'}},
   });
 }
 
@@ -143,6 +145,9 @@ TEST(KeyDecoder, GarbageNeverHangsOrGrows) {
   // Every byte string ends: a long sequence without an end, and random bytes.
   std::string endless = "\x1b[" + std::string(500, '1');
   EXPECT_TRUE(decodeKeys(endless).size() < 500);
+  std::string endlessSs3 = "\x1bO" + std::string(500, '1');
+  EXPECT_TRUE(decodeKeys(endlessSs3).size() < 500);
+  EXPECT_GT(decodeKey(endlessSs3, false).length, 0u);  // taken, not waited on for ever
   std::string longString = "\x1b]" + std::string(5000, 'a');
   EXPECT_EQ(decodeKey(longString, false).length, longString.size());
   unsigned x = 12345;

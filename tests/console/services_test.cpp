@@ -309,6 +309,33 @@ TEST_F(Printer, AFailingLpIsReportedWithItsMessage) {
   EXPECT_NE(r.error.find("no default destination"), std::string::npos) << r.error;
 }
 
+// Only lp's first line is kept, nowhere but in memory; an lp that goes on
+// and on about it is ended at once, long before the time limit, and one
+// that says a little more ends as it would.
+TEST_F(Printer, OfLpsErrorsOnlyTheFirstLineIsKept) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"floods its errors", "echo 'lp: out of paper' >&2; while :; do echo 'lp: and more'; done >&2",
+       "Printer error: lp: out of paper"},
+      {"says three lines", "cat > /dev/null; printf 'lp: no printer\\nsee the manual\\nor ask\\n' >&2; exit 3",
+       "Printer error (lp exit 3): lp: no printer"},
+      {"one endless line", "head -c 100000 /dev/zero | tr '\\0' x >&2; exit 1",
+       "Printer error (lp exit 1): " + std::string(512, 'x')},
+  };
+  con::setPrintTimeLimit(std::chrono::seconds(5));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useLp(c.body);
+    auto r = con::printLines({"x"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
 TEST_F(Printer, LpsMessageReachesTheScreenInCodePage437) {
   setenv("LP_FAIL", "1", 1);
   setenv("LP_MESSAGE", "lp: Drucker für Büro fehlt", 1);

@@ -1,0 +1,573 @@
+"""The random-key campaign through a real pseudo-terminal (see key_campaign.sh).
+
+The driver is the session leader of a pseudo-terminal of its own and plays
+the part of a job-control shell: each run starts PROGRAM in a process group
+of its own in the foreground, types random keys at it, resizes the terminal
+in storms, suspends and continues it as `fg` does, ends it with a signal,
+and then checks what a user would be left with. The programs hand over to
+each other; whatever runs under the process's id is followed.
+"""
+import fcntl
+import os
+import random
+import shutil
+import select
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+VERBOSE = bool(os.environ.get("KEY_CAMPAIGN_VERBOSE"))
+READ_LIMIT = 5.0       # seconds for a program to take what was typed
+FRAME_LIMIT = 2.0      # seconds to a frame where one is due
+RECORD = 70            # bytes of an idea log record
+# Ends of a program by its own choice and their statuses; vestro and review
+# never end by themselves (they hand over).
+OWN_ENDS = {"aviorn": {1}, "kaldr2": {0}, "menu": {0}}
+ENDINGS = [("SIGTERM", signal.SIGTERM, None), ("SIGHUP", signal.SIGHUP, None),
+           ("SIGINT", signal.SIGINT, None), ("Ctrl-C", signal.SIGINT, b"\x03")]
+# What the programs may leave in their working folder: the idea log, and
+# what the stand-in printer printed.
+ALLOWED_FILES = {"idea", "printed"}
+SANITIZER_MARKS = [b"runtime error:", b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"AddressSanitizer:DEADLYSIGNAL"]
+
+WORDS = ["review", "quit", "none", "None", "yes", "no", "y", "n", "Y", "N", "q", "Q", "1", "2", "3", "4", "5",
+         "6", "0", "99999", "40000", "-5", "3.5", "a,b", '"x,y"', "I need * one", "my problem is money",
+         "I want more", "Material", "Shape", "because", "mother", "computer", "x" * 75]
+UTF8 = ["é", "ü", "ß", "£", "½", "░", "╔", "═", "Ω", "π", "€", "中", "😀", "\u200b", "\ufeff", "ÿ", "¡", "ñ"]
+INVALID = [b"\x80", b"\xbf", b"\xc0\xaf", b"\xe0\x80\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xff", b"\xfe",
+           b"\xc3", b"\xe2\x82", b"\xf0\x9f\x98"]
+HALVES = [b"\x1b[", b"\x1b[1;", b"\x1b[1;5", b"\x1bO", b"\x1bO5", b"\x1b[<0;1", b"\x1b[M", b"\x1b[M ", b"\x1b]11;rgb",
+          b"\x1bP1$r", b"\x1b[[", b"\x1b[200~half a paste"]
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path, ignore_errors=True)
+    else:
+        os.unlink(path)
+
+
+class Keys:
+    """Random keys as a terminal sends them."""
+
+    def __init__(self, rng):
+        self.r = rng
+        table = [
+            (40, self.printable), (8, self.word), (8, lambda: b"\r"), (2, lambda: b"\n"), (2, lambda: b"\r\n"),
+            (2, lambda: b"\t"), (3, lambda: b"\x7f"), (1, lambda: b"\x08"), (2, lambda: b"\x1b"),
+            (3, self.control), (10, self.cursor), (4, self.function), (2, self.mouse),
+            (1, lambda: self.r.choice([b"\x1b[I", b"\x1b[O"])), (2, self.paste), (2, lambda: self.r.choice(HALVES)),
+            (3, lambda: self.r.choice(UTF8).encode()), (2, lambda: self.r.choice(INVALID)), (1, self.long_number),
+            (1, self.control_string), (1, self.long_line), (0.1, lambda: b"\x1a"),
+        ]
+        self.weights = [w for w, _ in table]
+        self.makers = [m for _, m in table]
+
+    def next(self):
+        return self.r.choices(self.makers, self.weights)[0]()
+
+    def printable(self):
+        return bytes([self.r.randint(32, 126)])
+
+    def word(self):
+        return self.r.choice(WORDS).encode() + self.r.choice([b"\r", b"\r", b"\r\n", b"\n", b""])
+
+    def control(self):
+        # Ctrl-C and Ctrl-\ end a program (the endings do that); Ctrl-Z is rare.
+        c = self.r.choice([c for c in range(1, 32) if c not in (3, 0x1a, 0x1c)] + [0])
+        return bytes([c])
+
+    def modifier(self):
+        return self.r.choice([1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16])
+
+    def cursor(self):
+        f = self.r.choice("ABCDHF")
+        m = self.modifier()
+        forms = [b"\x1b[" + f.encode(), b"\x1bO" + f.encode(), b"\x1b[1;%d%s" % (m, f.encode()),
+                 b"\x1bO%d%s" % (m, f.encode()), b"\x1b[%d~" % self.r.randint(1, 8),
+                 b"\x1b[%d;%d~" % (self.r.randint(1, 8), m), b"\x1b[" + self.r.choice("abcd").encode(),
+                 b"\x1bO" + self.r.choice("abcd").encode(), b"\x1b[%d^" % self.r.randint(1, 8)]
+        return self.r.choice(forms)
+
+    def function(self):
+        m = self.modifier()
+        n = self.r.choice([11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24])
+        forms = [b"\x1bO" + self.r.choice("PQRS").encode(), b"\x1b[1;%d%s" % (m, self.r.choice("PQRS").encode()),
+                 b"\x1b[%d~" % n, b"\x1b[%d;%d~" % (n, m), b"\x1b[[" + self.r.choice("ABCDE").encode(),
+                 b"\x1b[Z", b"\x1b" + bytes([self.r.randint(32, 126)])]
+        return self.r.choice(forms)
+
+    def mouse(self):
+        x, y, b = self.r.randint(1, 300), self.r.randint(1, 100), self.r.randint(0, 66)
+        forms = [b"\x1b[M" + bytes([32 + b % 64, min(255, 32 + x), min(255, 32 + y)]),
+                 b"\x1b[<%d;%d;%d%s" % (b, x, y, self.r.choice("Mm").encode()), b"\x1b[%d;%d;%dM" % (32 + b, x, y)]
+        return self.r.choice(forms)
+
+    def paste(self):
+        text = "".join(self.r.choice(["I need * one\r\n", "idea", " ", "\t", "é", "x,y", "\r", "\n", "\x1b"])
+                       for _ in range(self.r.randint(0, 12)))
+        return b"\x1b[200~" + text.encode() + b"\x1b[201~"
+
+    def long_number(self):
+        digits = b"9" * self.r.randint(3, 80)
+        return self.r.choice([b"\x1bO" + digits + b"A", b"\x1b[" + digits + b"~", b"\x1b[1;" + digits + b"A"])
+
+    def control_string(self):
+        body = bytes(self.r.randint(32, 126) for _ in range(self.r.randint(0, 100)))
+        return self.r.choice([b"\x1b]", b"\x1bP", b"\x1b_"]) + body + self.r.choice([b"\x07", b"\x1b\\", b""])
+
+    def long_line(self):
+        return bytes(self.r.randint(32, 126) for _ in range(self.r.randint(100, 300)))
+
+
+class Campaign:
+    def __init__(self, bin_dir, program, total, seed):
+        self.bin_dir, self.program, self.total, self.seed = bin_dir, program, total, seed
+        self.r = random.Random(seed)
+        self.keys = Keys(self.r)
+        self.sent = 0
+        self.crashes = 0
+        self.hangs = 0
+        self.base = tempfile.mkdtemp(prefix="key-campaign-%s-" % program)
+        for d in ("work", "home", "tmp", "sanitizer", "tools"):
+            os.mkdir(os.path.join(self.base, d))
+        self.work = os.path.join(self.base, "work")
+        self.san = os.path.join(self.base, "sanitizer")
+        lp = os.path.join(self.base, "tools", "lp")
+        with open(lp, "w") as f:
+            f.write("#!/bin/sh\ncat >> printed\n")
+        os.chmod(lp, 0o755)
+        self.env = {
+            "PATH": "%s:%s:/usr/bin:/bin" % (bin_dir, os.path.join(self.base, "tools")),
+            "HOME": os.path.join(self.base, "home"), "TMPDIR": os.path.join(self.base, "tmp"),
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color",
+            # A sanitizer's end has a status of its own, never one a program documents.
+            "ASAN_OPTIONS": "log_path=%s/asan:detect_leaks=1:exitcode=86" % self.san,
+            "UBSAN_OPTIONS": "log_path=%s/ubsan:print_stacktrace=1:halt_on_error=1:exitcode=86" % self.san,
+        }
+        self.bin_listing = self.listing(bin_dir)
+        self.master, self.slave = os.openpty()
+        os.setsid()
+        fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+        fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+        self.resize(25, 80)
+        self.shell_modes = termios.tcgetattr(self.slave)
+        self.pid = None
+        self.pending = b""
+        self.tail = b""
+        self.last_output = 0.0
+        self.last_write = 0.0
+        self.sanitizer_said = b""
+        self.last_keys = []
+
+    # ---- the terminal ----------------------------------------------------------
+
+    @staticmethod
+    def listing(folder):
+        out = {}
+        for name in os.listdir(folder):
+            st = os.lstat(os.path.join(folder, name))
+            out[name] = (st.st_size, st.st_mtime_ns, st.st_mode)
+        return out
+
+    def resize(self, rows, cols):
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def fault(self, kind, what):
+        if kind == "hang":
+            self.hangs += 1
+        else:
+            self.crashes += 1
+        name = self.running_name()
+        print("%s in %s after %d keys: %s" % (kind.upper(), name, self.sent, what), flush=True)
+        print("  last keys: %r" % b"".join(self.last_keys[-20:])[-300:], flush=True)
+        print("  last output: %r" % self.tail[-int(os.environ.get("KEY_CAMPAIGN_TAIL", "300")):], flush=True)
+
+    def running_name(self):
+        if self.pid is None:
+            return self.program
+        try:
+            with open("/proc/%d/comm" % self.pid) as f:
+                return f.read().strip()
+        except OSError:
+            return self.program
+
+    # ---- a run -------------------------------------------------------------------
+
+    def reset_terminal(self):
+        """The shell's modes, and output flowing again should a Ctrl-S have stopped
+        it (the terminal starts its output again when IXON is turned off)."""
+        modes = termios.tcgetattr(self.slave)
+        modes[0] |= termios.IXON
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+        modes[0] &= ~termios.IXON
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+        termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+
+    def start(self):
+        self.reset_terminal()
+        self.resize(25, 80)
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.setpgid(0, 0)
+                os.tcsetpgrp(self.slave, os.getpid())
+                for s in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT,
+                          signal.SIGHUP, signal.SIGTERM, signal.SIGTSTP, signal.SIGCHLD):
+                    signal.signal(s, signal.SIG_DFL)
+                for fd in (0, 1, 2):
+                    os.dup2(self.slave, fd)
+                os.close(self.master)
+                os.close(self.slave)
+                os.chdir(self.work)
+                path = os.path.join(self.bin_dir, self.program)
+                os.execve(path, [self.program], self.env)
+            finally:
+                os._exit(127)
+        try:
+            os.setpgid(pid, pid)
+        except OSError:
+            pass
+        try:
+            os.tcsetpgrp(self.slave, pid)
+        except OSError:
+            pass
+        self.pid = pid
+        self.pending = b""
+        return self.expect_frame("start")
+
+    def status(self, stopped=True):
+        """('exited', code) / ('killed', signal) / ('stopped', signal) / None, the process left unreaped."""
+        flags = os.WEXITED | os.WNOHANG | os.WNOWAIT | (os.WSTOPPED if stopped else 0)
+        try:
+            r = os.waitid(os.P_PID, self.pid, flags)
+        except ChildProcessError:
+            return ("exited", -1)
+        if r is None:
+            return None
+        if r.si_code == os.CLD_EXITED:
+            return ("exited", r.si_status)
+        if r.si_code in (os.CLD_KILLED, os.CLD_DUMPED):
+            return ("killed", r.si_status)
+        if r.si_code == os.CLD_STOPPED:
+            return ("stopped", r.si_status)
+        return None
+
+    def pump(self, seconds, until=None):
+        """Reads the program's output and writes pending keys for SECONDS, or
+        until `until()` holds; returns the program's state on a change."""
+        end = time.monotonic() + seconds
+        while True:
+            st = self.status()
+            if st is not None:
+                return st
+            if until is not None and until():
+                return None
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            w = [self.master] if self.pending else []
+            r, w, _ = select.select([self.master], w, [], min(left, 0.05))
+            if r:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:
+                    data = b""
+                if data:
+                    self.last_output = time.monotonic()
+                    window = self.tail[-200:] + data
+                    self.tail = (self.tail + data)[-4096:]
+                    if self.sanitizer_said:
+                        self.sanitizer_said = (self.sanitizer_said + data)[:4000]
+                    else:
+                        # A report that went to the terminal: kept from its mark on.
+                        at = min([i for i in (window.find(m) for m in SANITIZER_MARKS) if i >= 0], default=-1)
+                        if at >= 0:
+                            self.sanitizer_said = window[max(0, at - 100):]
+            if w and self.pending:
+                try:
+                    n = os.write(self.master, self.pending[:4096])
+                    self.pending = self.pending[n:]
+                    self.last_write = time.monotonic()
+                except BlockingIOError:
+                    pass
+
+    def all_read(self):
+        # What the master was given reaches the terminal's input a moment later.
+        return not self.pending and time.monotonic() - self.last_write > 0.002 and self.unread() == 0
+
+    def unread(self):
+        """Bytes typed that the program has not read yet."""
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    def expect_frame(self, why):
+        """True when output comes within the limit (or the program ended)."""
+        mark = time.monotonic()
+        st = self.pump(FRAME_LIMIT, lambda: self.last_output > mark)
+        if st is not None:
+            return self.after_change(st)
+        if self.last_output > mark:
+            return True
+        self.fault("hang", "no frame within %g s after %s" % (FRAME_LIMIT, why))
+        self.kill()
+        return False
+
+    def after_change(self, st):
+        """A stop is answered as a shell does; an end is checked. True while the program runs."""
+        if st[0] == "stopped":
+            return self.continue_stopped()
+        self.ended(st, None)
+        return False
+
+    def continue_stopped(self):
+        os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)  # the stop is seen
+        if termios.tcgetattr(self.slave) != self.shell_modes:
+            self.fault("crash", "suspended with the terminal's modes not given back")
+            termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+        os.tcsetpgrp(self.slave, os.getpgrp())  # the shell takes the terminal
+        time.sleep(self.r.choice([0, 0.001, 0.01]))
+        os.tcsetpgrp(self.slave, self.pid)  # fg
+        os.killpg(self.pid, signal.SIGCONT)
+        return self.expect_frame("continuing")
+
+    def suspend_pair(self):
+        """SIGTSTP, and when stopped SIGCONT, at times with SIGTSTP right after it."""
+        os.killpg(self.pid, signal.SIGTSTP)
+        end = time.monotonic() + FRAME_LIMIT
+        while True:
+            st = self.pump(0.05)
+            if st is not None and st[0] != "stopped":
+                self.ended(st, None)
+                return False
+            if st is not None:
+                break
+            if time.monotonic() > end:
+                self.fault("hang", "not stopped within %g s of SIGTSTP" % FRAME_LIMIT)
+                self.kill()
+                return False
+        os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)
+        if termios.tcgetattr(self.slave) != self.shell_modes:
+            self.fault("crash", "suspended with the terminal's modes not given back")
+            termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+        os.tcsetpgrp(self.slave, self.pid)
+        os.killpg(self.pid, signal.SIGCONT)
+        if self.r.random() < 0.5:
+            # Ctrl-Z right after fg: must stop it again, modes given back.
+            os.killpg(self.pid, signal.SIGTSTP)
+            return self.suspend_again()
+        return self.expect_frame("SIGCONT")
+
+    def suspend_again(self):
+        end = time.monotonic() + FRAME_LIMIT
+        while True:
+            st = self.pump(0.02)
+            if st is not None and st[0] == "stopped":
+                return self.continue_stopped()
+            if st is not None:
+                self.ended(st, None)
+                return False
+            if time.monotonic() > end:
+                self.fault("hang", "SIGTSTP right after SIGCONT lost (not stopped within %g s)" % FRAME_LIMIT)
+                self.kill()
+                return False
+
+    def storm(self):
+        n = self.r.randint(1, 60)
+        for _ in range(n):
+            self.resize(self.r.randint(1, 100), self.r.randint(1, 300))
+            if self.r.random() < 0.3:
+                self.pump(0.001)
+        c = self.r.random()
+        if c < 0.7:
+            rows, cols = 25, 80
+        elif c < 0.85:
+            rows, cols = self.r.randint(25, 100), self.r.randint(80, 300)
+        else:
+            rows, cols = self.r.randint(1, 30), self.r.randint(1, 90)
+        self.resize(rows, cols)
+        return self.expect_frame("a storm of %d resizes" % (n + 1))
+
+    def kill(self):
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+        self.pid = None
+        self.reset_terminal()
+        self.check_files()
+
+    def ended(self, st, ending):
+        """The program has ended: every check."""
+        name = self.running_name()
+        kind, value = st
+        if VERBOSE:
+            print("  run ended: %s %s %s (ending %s), %d keys" % (name, kind, value, ending, self.sent), flush=True)
+        if kind == "killed" and ending is not None and value == ending:
+            pass
+        elif kind == "exited" and value in OWN_ENDS.get(name, set()):
+            pass
+        elif kind == "exited":
+            self.fault("crash", "%s ended with status %d%s" % (
+                name, value, "" if ending is None else " instead of by %s" % signal.Signals(ending).name))
+        else:
+            self.fault("crash", "%s killed by %s" % (name, signal.Signals(value).name))
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+        self.pump(0.02)
+        self.pid = None
+        if termios.tcgetattr(self.slave) != self.shell_modes:
+            self.fault("crash", "%s left the terminal's modes changed" % name)
+        self.check_files()
+
+    def check_files(self):
+        if self.sanitizer_said:
+            text = self.sanitizer_said.decode(errors="replace")
+            lines = [l for l in text.splitlines() if "runtime error" in l or "ERROR:" in l or "SUMMARY" in l]
+            self.fault("crash", "sanitizer report on the terminal: %s" % (lines[0] if lines else text[:200]))
+            print("  " + text[:3000].replace("\n", "\n  "), flush=True)
+            self.sanitizer_said = b""
+        for name in sorted(os.listdir(self.san)):
+            path = os.path.join(self.san, name)
+            with open(path, errors="replace") as f:
+                report = f.read()
+            summary = [l for l in report.splitlines() if "SUMMARY" in l or "runtime error" in l]
+            self.fault("crash", "sanitizer report: %s" % (summary[0] if summary else report[:300]))
+            print("  " + report[:3000].replace("\n", "\n  "), flush=True)
+            os.rename(path, os.path.join(self.base, "seen-" + name))
+        idea = os.path.join(self.work, "idea")
+        if os.path.lexists(idea):
+            st = os.lstat(idea)
+            if not os.path.isfile(idea) or os.path.islink(idea) or st.st_size % RECORD:
+                self.fault("crash", "the idea log is %d bytes, not whole records" % st.st_size)
+                os.unlink(idea)
+        for folder in ("home", "tmp"):
+            left = os.listdir(os.path.join(self.base, folder))
+            if left:
+                self.fault("crash", "wrote outside the working folder: %s/%s" % (folder, left))
+                for n in left:
+                    remove(os.path.join(self.base, folder, n))
+        stray = set(os.listdir(self.work)) - ALLOWED_FILES
+        if stray:
+            self.fault("crash", "left in the working folder: %s" % sorted(stray))
+            for n in stray:
+                remove(os.path.join(self.work, n))
+        if self.listing(self.bin_dir) != self.bin_listing:
+            self.fault("crash", "changed the folder of the programs")
+            self.bin_listing = self.listing(self.bin_dir)
+        printed = os.path.join(self.work, "printed")
+        if os.path.exists(printed) and os.path.getsize(printed) > 1 << 20:
+            os.unlink(printed)
+
+    def one_run(self, budget):
+        if not self.start():
+            return
+        typed = 0
+        while typed < budget:
+            burst = self.r.randint(1, 40)
+            for _ in range(burst):
+                k = self.keys.next()
+                self.pending += k
+                self.last_keys = (self.last_keys + [k])[-40:]
+            typed += burst
+            self.sent += burst
+            # The keys are typed as fast as the program takes them, not faster.
+            mark = time.monotonic()
+            st = self.pump(READ_LIMIT, self.all_read)
+            if st is not None and not self.after_change(st):
+                return
+            if st is None and time.monotonic() - mark >= READ_LIMIT:
+                self.fault("hang", "keys not read within %g s" % READ_LIMIT)
+                self.kill()
+                return
+            st = self.pump(self.r.choice([0, 0, 0.001, 0.003]))
+            if st is not None and not self.after_change(st):
+                return
+            c = self.r.random()
+            if c < 0.01:
+                if not self.storm():
+                    return
+            elif c < 0.015:
+                if not self.suspend_pair():
+                    return
+            elif c < 0.03:
+                st = self.pump(0.04)  # a lone ESCAPE, a half sequence: time runs out
+                if st is not None and not self.after_change(st):
+                    return
+        # The end: a signal, as the user's break or the system's.
+        label, sig, byte = self.r.choice(ENDINGS)
+        self.pending = b""
+        if byte:
+            self.pending += byte
+        else:
+            os.killpg(self.pid, sig)
+        end = time.monotonic() + FRAME_LIMIT
+        while time.monotonic() < end:
+            st = self.pump(0.05)
+            if st is None:
+                continue
+            if st[0] == "stopped":
+                os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)
+                os.tcsetpgrp(self.slave, self.pid)
+                os.killpg(self.pid, signal.SIGCONT)
+                continue
+            self.ended(st, sig)
+            return
+        self.fault("hang", "did not end within %g s of %s" % (FRAME_LIMIT, label))
+        self.kill()
+
+    def run(self):
+        print("key campaign of %s in %s, seed %d" % (self.program, self.bin_dir, self.seed), flush=True)
+        started = time.monotonic()
+        report = 100000
+        while self.sent < self.total:
+            self.one_run(min(self.total - self.sent, self.r.randint(100, 3000)))
+            if self.sent >= report:
+                report += 100000
+                print("... %d keys, %d crashes, %d hangs, %.0f s" % (
+                    self.sent, self.crashes, self.hangs, time.monotonic() - started), flush=True)
+        print("%.0f s" % (time.monotonic() - started), flush=True)
+        print("%d keys, %d crashes, %d hangs" % (self.sent, self.crashes, self.hangs), flush=True)
+        return 0 if self.crashes == 0 and self.hangs == 0 else 1
+
+
+def main():
+    bin_dir, program, total = os.path.realpath(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+    seed = int(sys.argv[4]) if len(sys.argv) > 4 else int.from_bytes(os.urandom(4), "little")
+    for s in (signal.SIGTTOU, signal.SIGTTIN):
+        signal.signal(s, signal.SIG_IGN)
+    child = os.fork()
+    if child:
+        # The campaign runs in a session of its own; this process waits for it.
+        for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(s, lambda *_: os.kill(child, signal.SIGTERM))
+        _, status = os.waitpid(child, 0)
+        sys.exit(os.waitstatus_to_exitcode(status) if os.WIFEXITED(status) else 1)
+    c = Campaign(bin_dir, program, total, seed)
+    code = 1
+
+    def stop(*_):
+        raise KeyboardInterrupt
+    signal.signal(signal.SIGTERM, stop)
+    try:
+        code = c.run()
+    finally:
+        if c.pid:
+            try:
+                os.killpg(c.pid, signal.SIGKILL)
+            except OSError:
+                pass
+        shutil.rmtree(c.base, ignore_errors=True)
+    os._exit(code)
+
+
+if __name__ == "__main__":
+    main()
