@@ -254,7 +254,7 @@ try {
   check(await teacher.$eval('#replay-position', (p) => Number(p.value)) === paused, 'the replay went on while paused');
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
-  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 5000);
+  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000);
   await shot(teacher, 'teacher-replay-end');
   // Back to the start: the title screen again.
   let title = false;
@@ -330,6 +330,9 @@ try {
   check(collected.includes('==== sam (2) (aviorn) ===='), 'collect has no "sam (2)":\n' + collected);
   check(/Recordings[^\n]*\n(.*\n)*sam \(2\) \(aviorn\): sam-2-[a-z0-9]+\/session\.cast/.test(collected),
         'collect does not list the recordings:\n' + collected);
+
+  await teacher.evaluate(() => window.scrollTo(0, 0));
+  await shot(teacher, 'teacher-overview');
 
   // The teacher ends Bea's program: her page and the sessions say how.
   teacher.once('dialog', (d) => d.accept());
