@@ -40,7 +40,7 @@ ProgramSession::ProgramSession(SessionServices services, SessionNames names)
       started_(nowText()),
       screen_(std::make_unique<SessionScreen>()),
       killTimer_(services_.io) {
-  since_ = lastInput_ = services_.clock.now();
+  since_ = lastInput_ = startedAt_ = services_.clock.now();
 }
 
 ProgramSession::~ProgramSession() {

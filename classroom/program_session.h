@@ -123,7 +123,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   SessionServices services_;
   SessionNames names_;
   std::string started_;
-  Clock::time_point startedAt_ = Clock::now();
+  Clock::time_point startedAt_;  // by the session's clock
   pid_t pid_ = -1;
   SessionState state_ = SessionState::Starting;
   Clock::time_point since_;      // when the state began

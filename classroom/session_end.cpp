@@ -13,7 +13,7 @@ struct EndText {
 };
 
 constexpr std::array<EndText, 8> kEnds{{
-    {SessionEnd::Quit, "quit", "Program ended."},
+    {SessionEnd::Quit, "quit", "Program ended: you quit."},
     {SessionEnd::Fired, "fired", "The game is over: the board fired you."},
     {SessionEnd::YearCompleted, "year completed", "The game is over: the year is completed."},
     {SessionEnd::Left, "left", "You left the program."},

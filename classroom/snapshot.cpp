@@ -52,10 +52,4 @@ std::string snapshotHtml(const ScreenCopy& screen) {
   return out;
 }
 
-std::string snapshotCss() {
-  return "pre.snap{margin:0;line-height:1;font-family:monospace;background:#000000}"
-         "pre.snap .blink{animation:snap-blink 0.47s steps(1) infinite alternate}"
-         "@keyframes snap-blink{50%{color:transparent}}";
-}
-
 }  // namespace classroom

@@ -9,10 +9,8 @@ namespace classroom {
 
 // A <pre class="snap"> of the 25 rows (one "\n" between rows), runs of equal
 // colours as <span>s with inline styles in the PC palette and the class
-// "blink" where the cells blink; every character HTML-escaped.
+// "blink" where the cells blink (the teacher's style sheet animates them);
+// every character HTML-escaped.
 std::string snapshotHtml(const ScreenCopy& screen);
-
-// The style sheet for those pictures: the font and the blinking.
-std::string snapshotCss();
 
 }  // namespace classroom

@@ -14,9 +14,7 @@
 
 namespace classroom {
 
-std::string publicHostOf(const Options&) {
-  return "";  // --public-host is not an option yet
-}
+std::string publicHostOf(const Options& o) { return o.publicHosts.empty() ? "" : o.publicHosts.front(); }
 
 std::string joinJson(const Server& server) {
   const Options& o = server.settings().options;
@@ -38,21 +36,18 @@ std::string gridCardJson(ProgramSession& s) {
 std::optional<CastFile> castFile(const Server& server, const std::string& id) {
   // Running, or ended: then only its row in the record is left.
   auto row = id.empty() ? std::nullopt : server.record().session(id);
-  if (row) {
-    const SessionRow& s = *row;
-    CastFile f{s.folder + "/" + kCastFileName, folderName(s.name) + "-" + s.program + ".cast", ""};
-    int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buf[65536];
-    ssize_t n = 0;
-    while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    if (!plain || n < 0) return std::nullopt;
-    return f;
-  }
-  return std::nullopt;
+  if (!row) return std::nullopt;
+  CastFile f{row->folder + "/" + kCastFileName, folderName(row->name) + "-" + row->program + ".cast", ""};
+  int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[65536];
+  ssize_t n = 0;
+  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  if (!plain || n < 0) return std::nullopt;
+  return f;
 }
 
 }  // namespace classroom

@@ -38,7 +38,12 @@ put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
 put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
 put('/app/student.js', 'student.js', own('student.js'));
+put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
+put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
+put('/app/teacher.css', 'teacher.css', own('teacher.css'));
+put('/app/chart.js', 'chart.js', own('chart.js'));
+put('/app/replay.js', 'replay.js', own('replay.js'));
 put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.js')));
 put('/app/xterm.css', 'xterm.css', fs.readFileSync(require.resolve('@xterm/xterm/css/xterm.css')));
 // The font is Debian's file, reached through a link once installed; a

@@ -1,16 +1,26 @@
-// The teacher's page: the grid of running programs, a live view of one,
-// the day's sessions from the record, the airline game's table and the
-// Collect and results downloads.
+// The teacher's page: the join box, the grid of running programs (sorted,
+// filtered, updated in place), a live view of one, the day's sessions from
+// the record with their recordings, the airline game's table and charts,
+// and the Collect and results downloads.
 'use strict';
 (function () {
   const message = document.getElementById('message');
   const grid = document.getElementById('grid');
   const empty = document.getElementById('empty');
+  const filter = document.getElementById('filter');
   const tbody = document.querySelector('#aviorn tbody');
+  const sessionsBody = document.querySelector('#record tbody');
   const live = document.getElementById('live');
+  const liveTitle = document.getElementById('live-title');
+  const chartOnly = document.getElementById('chart-only');
   let rows = [];
   let sortKey = 'student', sortUp = true, numeric = false;
-  let terminal = null, liveSocket = null;
+  let gridSort = 'name';
+  let cards = new Map();  // session id -> {card, who, pic, data, snapshot}
+  let lastSessions = [];
+  let fetchedAt = Date.now();
+  let terminal = null, liveSocket = null, liveFrom = null;
+  let series = [], seriesText = '';
 
   async function signIn() {
     // The code comes in the address's fragment, which no server or proxy
@@ -23,6 +33,29 @@
     const r = await fetch('/api/teacher/login', { method: 'POST', body });
     if (!r.ok) message.textContent = 'That is not the teacher code.';
   }
+
+  // The join box: the addresses a student can type, the class code, a QR
+  // code of the first address.
+  async function showJoin() {
+    const r = await fetch('/api/teacher/join');
+    if (!r.ok) return;
+    const j = await r.json();
+    document.getElementById('join-addresses').replaceChildren(...j.addresses.map((a) => {
+      const li = document.createElement('li');
+      li.textContent = a;
+      return li;
+    }));
+    document.getElementById('join-code').textContent = j.code;
+    document.getElementById('join-code-row').hidden = !j.code;
+    document.getElementById('join-qr').innerHTML = j.qr;  // drawn by the server from the address alone
+  }
+
+  document.getElementById('join-toggle').addEventListener('click', (ev) => {
+    const open = ev.currentTarget.getAttribute('aria-expanded') === 'true';
+    ev.currentTarget.setAttribute('aria-expanded', String(!open));
+    ev.currentTarget.textContent = open ? 'Show how to join' : 'Hide';
+    document.getElementById('join').classList.toggle('folded', open);
+  });
 
   function number(text) {
     const v = parseFloat(String(text).replace(/[^0-9.+-]/g, ''));
@@ -52,7 +85,7 @@
   }
 
   for (const th of document.querySelectorAll('#aviorn th')) {
-    th.addEventListener('click', () => {
+    th.querySelector('button').addEventListener('click', () => {
       const key = th.dataset.sort || th.dataset.key;  // the date sorts by its day of the year
       if (sortKey === key) sortUp = !sortUp; else { sortKey = key; sortUp = true; }
       numeric = th.hasAttribute('data-number');
@@ -60,24 +93,86 @@
     });
   }
 
-  function drawGrid(sessions) {
-    empty.hidden = sessions.length > 0;
-    grid.replaceChildren(...sessions.map((s) => {
-      const card = document.createElement('button');
-      card.type = 'button';
-      card.className = 'card';
-      card.dataset.id = s.id;
-      const who = document.createElement('span');
-      who.className = 'who';
-      who.textContent = `${s.student}: ${s.program}`;
-      card.appendChild(who);
-      const pic = document.createElement('div');
-      pic.innerHTML = s.snapshot;  // made by the server, every text escaped there
-      card.appendChild(pic);
-      card.addEventListener('click', () => openLive(s));
-      return card;
-    }));
+  function duration(seconds) {
+    const m = Math.floor(seconds / 60);
+    if (m < 1) return 'under a minute';
+    if (m < 60) return `${m} min`;
+    return `${Math.floor(m / 60)} h ${String(m % 60).padStart(2, '0')} min`;
   }
+
+  function cardText(s) {
+    const ran = s.seconds + Math.floor((Date.now() - fetchedAt) / 1000);
+    return `${s.student}: ${s.program}, ${duration(ran)}`;
+  }
+
+  function makeCard(s) {
+    const card = document.createElement('button');
+    card.type = 'button';
+    card.className = 'card';
+    card.dataset.id = s.id;
+    const who = document.createElement('span');
+    who.className = 'who';
+    const pic = document.createElement('div');
+    pic.className = 'pic';
+    card.append(who, pic);
+    const entry = { card, who, pic, data: s, snapshot: '' };
+    card.addEventListener('click', () => openLive(entry.data, card));
+    return entry;
+  }
+
+  // The grid is changed in place: a card keeps its element (and the focus)
+  // as long as its program runs; only what changed is written.
+  function drawGrid(sessions) {
+    lastSessions = sessions;
+    const wanted = filter.value.trim().toLocaleLowerCase();
+    const order = sessions.filter((s) => !wanted || s.student.toLocaleLowerCase().includes(wanted));
+    if (gridSort === 'name') order.sort((a, b) => a.student.localeCompare(b.student) || a.seconds - b.seconds);
+    else order.sort((a, b) => b.seconds - a.seconds || a.student.localeCompare(b.student));
+    const keep = new Set(order.map((s) => s.id));
+    // A focused card whose program ended hands the focus to its neighbour.
+    let lostAt = -1;
+    for (const [id, e] of cards) {
+      if (keep.has(id)) continue;
+      if (document.activeElement === e.card) lostAt = Array.prototype.indexOf.call(grid.children, e.card);
+      e.card.remove();
+      cards.delete(id);
+    }
+    const focused = document.activeElement;
+    let at = grid.firstElementChild;
+    for (const s of order) {
+      let e = cards.get(s.id);
+      if (!e) { e = makeCard(s); cards.set(s.id, e); }
+      e.data = s;
+      const text = cardText(s);
+      if (e.who.textContent !== text) e.who.textContent = text;
+      if (e.snapshot !== s.snapshot) {
+        e.pic.innerHTML = s.snapshot;  // made by the server, every text escaped there
+        e.snapshot = s.snapshot;
+      }
+      if (at === e.card) at = at.nextElementSibling;
+      else grid.insertBefore(e.card, at);
+    }
+    if (focused && focused.classList && focused.classList.contains('card') && focused.isConnected &&
+        document.activeElement !== focused) {
+      focused.focus({ preventScroll: true });
+    }
+    if (lostAt >= 0) {
+      const next = grid.children[Math.min(lostAt, grid.children.length - 1)];
+      (next || document.getElementById('grid-title')).focus({ preventScroll: true });
+    }
+    empty.hidden = sessions.length > 0;
+    empty.textContent = sessions.length && !order.length ? 'No running program matches.' : 'No student is running a program.';
+    if (sessions.length && !order.length) empty.hidden = false;
+  }
+
+  for (const b of document.querySelectorAll('button.sort')) {
+    b.addEventListener('click', () => {
+      gridSort = b.dataset.sort;
+      for (const o of document.querySelectorAll('button.sort')) o.setAttribute('aria-pressed', String(o === b));
+      drawGrid(lastSessions);
+    });
+  }
+  filter.addEventListener('input', () => drawGrid(lastSessions));
 
   // The day the page shows: "" today, "all", or YYYY-MM-DD.
   const daySelect = document.getElementById('day');
@@ -92,17 +187,57 @@
     daySelect.value = options.some((o) => o[0] === chosen) ? chosen : '';
   }
 
-  function drawRecord(sessions) {
-    document.getElementById('no-sessions').hidden = sessions.length > 0;
-    document.querySelector('#record tbody').replaceChildren(...sessions.map((s) => {
+  // The day's sessions, running or ended: how each ended (or what runs
+  // now), and its recording to replay or download.
+  function drawRecord(list) {
+    document.getElementById('no-sessions').hidden = list.length > 0;
+    const focusedId = document.activeElement && document.activeElement.dataset
+      ? document.activeElement.dataset.replay : undefined;
+    sessionsBody.replaceChildren(...list.map((s) => {
       const tr = document.createElement('tr');
-      for (const text of [s.student, s.program, s.started, s.ended, s.running ? 'running' : s.how]) {
+      const now = cards.get(s.id);
+      const how = s.running ? `running ${now ? now.data.program : s.program}` : s.how;
+      for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;
         tr.appendChild(td);
       }
+      const td = document.createElement('td');
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Replay';
+      b.dataset.replay = s.id;
+      b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
+      b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
+      const a = document.createElement('a');
+      a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
+      a.setAttribute('download', '');
+      a.textContent = 'Download';
+      a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
+      td.append(b, ' ', a);
+      if (s.running) {
+        const end = document.createElement('button');
+        end.type = 'button';
+        end.textContent = 'End';
+        end.setAttribute('aria-label', `End the program of ${s.student} (${s.program})`);
+        end.addEventListener('click', () => endSession(s));
+        td.append(' ', end);
+      }
+      tr.appendChild(td);
       return tr;
     }));
+    if (focusedId) {
+      const again = sessionsBody.querySelector(`button[data-replay="${CSS.escape(focusedId)}"]`);
+      if (again) again.focus({ preventScroll: true });
+    }
+  }
+
+  async function endSession(s) {
+    if (!window.confirm(`End the program of ${s.student} (${s.program}) now?`)) return;
+    const body = new URLSearchParams();
+    body.set('session', s.id);
+    const r = await fetch('/api/teacher/end', { method: 'POST', body });
+    if (!r.ok) message.textContent = `The program of ${s.student} could not be ended.`;
   }
 
   daySelect.addEventListener('change', () => {
@@ -112,32 +247,68 @@
     refresh();
   });
 
+  function drawCharts() {
+    const only = chartOnly.value;
+    window.ClassroomChart.draw(document.getElementById('chart-roi'), series, 'roi', only, '%');
+    window.ClassroomChart.draw(document.getElementById('chart-profit'), series, 'profit', only, '');
+  }
+
+  function showSeries(list) {
+    const text = JSON.stringify(list);
+    if (text === seriesText) return;
+    seriesText = text;
+    // A session that began aviorn again after "q" has a line per game.
+    const games = new Map();
+    for (const s of list) games.set(s.session, (games.get(s.session) || 0) + 1);
+    series = list.map((s) => ({ ...s, key: `${s.session}/${s.game || 1}`,
+                                 name: games.get(s.session) > 1 ? `${s.name} (game ${s.game})` : s.name }));
+    list = series;
+    const chosen = chartOnly.value;
+    chartOnly.replaceChildren(new Option('every game', ''), ...list.map((s) => new Option(s.name, s.key)));
+    chartOnly.value = list.some((s) => s.key === chosen) ? chosen : '';
+    drawCharts();
+  }
+  chartOnly.addEventListener('change', drawCharts);
+
+  async function getJson(url) {
+    const r = await fetch(url);
+    if (r.status === 403) throw new Error('teacher');
+    if (!r.ok) return null;
+    return r.json();
+  }
+
   async function refresh() {
     try {
-      const r = await fetch('/api/teacher/class' + dayQuery());
-      if (r.status === 403) {
-        message.textContent = "Open the teacher's address the classroom printed when it started (it ends in #code).";
-        return;
-      }
-      const c = await r.json();
+      const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
-      drawGrid(c.sessions);
-      drawDays(c.days, c.today);
-      drawRecord(c.record);
-      document.getElementById('disk-full').hidden = !c.diskFull;
-      rows = c.aviorn;
-      drawTable();
+      fetchedAt = Date.now();
+      if (c) {
+        drawGrid(c.sessions);
+        drawDays(c.days, c.today);
+        drawRecord(c.record);
+        document.getElementById('disk-full').hidden = !c.diskFull;
+        rows = c.aviorn;
+        drawTable();
+      }
+      const s = await getJson('/api/teacher/series' + dayQuery());
+      if (s) showSeries(s);
     } catch (e) {
-      message.textContent = 'The classroom cannot be reached.';
+      message.textContent = e.message === 'teacher'
+        ? "Open the teacher's address the classroom printed when it started (it ends in #code)."
+        : 'The classroom cannot be reached.';
     } finally {
       clearTimeout(refreshTimer);
       refreshTimer = setTimeout(refresh, 2000);
     }
   }
 
-  async function openLive(s) {
+  async function openLive(s, from) {
+    liveFrom = from || null;
     live.hidden = false;
-    document.getElementById('live-title').textContent = `${s.student}: ${s.program} (live, read-only)`;
+    let program = s.program;
+    const name = s.student;
+    liveTitle.textContent = `${name}: ${program} (live, read-only)`;
+    document.getElementById('live-close').focus();
     if (!terminal) {
       terminal = await window.ClassroomTerminal.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
                                                        { readOnly: true });
@@ -150,18 +321,31 @@
     ws.binaryType = 'arraybuffer';
     ws.onopen = () => ws.send('watch ' + s.id);
     ws.onmessage = (ev) => {
-      if (typeof ev.data !== 'string') terminal.term.write(new Uint8Array(ev.data));
-      else if (JSON.parse(ev.data).type === 'ended') {
-        document.getElementById('live-title').textContent = `${s.student}: ${s.program} (ended)`;
+      if (typeof ev.data !== 'string') { terminal.term.write(new Uint8Array(ev.data)); return; }
+      const m = JSON.parse(ev.data);
+      if (m.type === 'program') {
+        program = m.name;
+        liveTitle.textContent = `${name}: ${program} (live, read-only)`;
+      } else if (m.type === 'ended') {
+        liveTitle.textContent = `${name}: ${program} (ended${m.how ? ': ' + m.how : ''})`;
       }
     };
   }
 
-  document.getElementById('live-close').addEventListener('click', () => {
+  function closeLive() {
     live.hidden = true;
     if (liveSocket) liveSocket.close();
     liveSocket = null;
+    // Back to the card it was opened from, when that program still runs.
+    const card = liveFrom && liveFrom.dataset ? cards.get(liveFrom.dataset.id) : null;
+    if (card) card.card.focus();
+    liveFrom = null;
+  }
+
+  document.getElementById('live-close').addEventListener('click', closeLive);
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && !live.hidden) { ev.preventDefault(); closeLive(); }
   });
 
-  signIn().then(refresh);
+  signIn().then(() => { showJoin().catch(() => {}); refresh(); });
 })();
