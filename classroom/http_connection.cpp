@@ -58,6 +58,13 @@ Response error(const Request& req, http::status status, const std::string& text)
   return json(req, status, "{\"error\":" + jsonString(text) + "}");
 }
 
+Response tooMany(const Request& req, const CodeCheck& check) {
+  Response res = error(req, http::status::too_many_requests,
+                       "Too many attempts: try again in " + std::to_string(check.retryAfterSeconds) + " s.");
+  res.set(http::field::retry_after, std::to_string(check.retryAfterSeconds));
+  return res;
+}
+
 std::string cookieHeader(const Request& req, const char* name, const std::string& value) {
   std::string c = std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict";
   if (req["X-Forwarded-Proto"] == "https") c += "; Secure";
@@ -103,11 +110,14 @@ Response staticFile(Server& server, const Request& req) {
 
 // POST /api/start: name, program and (when the class has one) the class
 // code, or the cookie an earlier right code gave.
-Response startProgram(Server& server, const Request& req) {
+Response startProgram(Server& server, const Request& req, const std::string& address) {
   auto form = parseForm(req.body());
   bool codeCookie = false;
   if (server.classCodeRequired() && !hasCookie(req, kClassCookie, server.classCookie())) {
-    if (!server.classCodeRight(form["code"])) return error(req, http::status::forbidden, "That is not the class code.");
+    CodeCheck check = server.checkClassCode(form["code"], address);
+    if (check.verdict == CodeCheck::Verdict::tooMany) return tooMany(req, check);
+    if (check.verdict != CodeCheck::Verdict::right)
+      return error(req, http::status::forbidden, "That is not the class code.");
     codeCookie = true;
   }
   StartResult r = server.start(form["name"], form["program"]);
@@ -156,9 +166,11 @@ Response studentPrintouts(Server& server, const Request& req) {
   return res;
 }
 
-Response teacherLogin(Server& server, const Request& req) {
+Response teacherLogin(Server& server, const Request& req, const std::string& address) {
   auto form = parseForm(req.body());
-  if (!server.teacherCodeRight(form["code"]))
+  CodeCheck check = server.checkTeacherCode(form["code"], address);
+  if (check.verdict == CodeCheck::Verdict::tooMany) return tooMany(req, check);
+  if (check.verdict != CodeCheck::Verdict::right)
     return error(req, http::status::forbidden, "That is not the teacher code.");
   Response res = json(req, http::status::ok, "{}");
   res.set(http::field::set_cookie, cookieHeader(req, kTeacherCookie, server.teacherCookie()));
@@ -188,34 +200,52 @@ Response teacherCast(Server& server, const Request& req) {
 
 }  // namespace
 
-HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket)
-    : server_(server), stream_(std::move(socket)) {
+HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket, std::string address)
+    : server_(server), address_(std::move(address)), stream_(std::move(socket)) {
   server_.connectionOpened();
+  server_.addressOpened(address_);
+  server_.httpOpened(this);
 }
 
-HttpConnection::~HttpConnection() { server_.connectionClosed(); }
+HttpConnection::~HttpConnection() {
+  server_.httpClosed(this);
+  server_.addressClosed(address_);
+  server_.connectionClosed();
+}
 
 void HttpConnection::start() { readRequest(); }
+
+void HttpConnection::abort() {
+  beast::error_code ignored;
+  stream_.socket().close(ignored);
+}
 
 void HttpConnection::readRequest() {
   parser_.emplace();
   parser_->body_limit(kMaxBody);
-  parser_->header_limit(8 * 1024);
-  stream_.expires_after(std::chrono::seconds(60));
+  parser_->header_limit(kMaxHeader);
+  stream_.expires_after(kRequestTime);
   auto self = shared_from_this();
   http::async_read(stream_, buffer_, *parser_, [self](beast::error_code ec, std::size_t) {
-    if (ec == http::error::body_limit || ec == http::error::header_limit) {
-      Request r;
-      r.version(11);
-      self->send(reply(r, http::status::payload_too_large, "text/plain; charset=utf-8", "Too large\n"));
+    // A request that cannot be read to its end gets its answer, and the
+    // connection ends: what follows it cannot be told from its body.
+    Request r;
+    r.version(11);
+    if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
+      return self->send(reply(r, http::status::payload_too_large, "text/plain; charset=utf-8", "Too large\n"), true);
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == boost::asio::error::eof ||
+        ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted)
       return;
-    }
-    if (ec) return;
+    if (ec) return self->send(reply(r, http::status::bad_request, "text/plain; charset=utf-8", "Bad request\n"), true);
     self->handle(self->parser_->release());
   });
 }
 
 void HttpConnection::handle(Request req) {
+  // Only the names this classroom is served under: a page of a foreign
+  // name that resolves to this machine gets nothing.
+  if (!server_.hostAllowed(req[http::field::host]))
+    return send(reply(req, http::status::forbidden, "text/plain; charset=utf-8", "Unknown host name\n"), true);
   std::string p = path(req);
   bool teacher = hasCookie(req, kTeacherCookie, server_.teacherCookie());
 
@@ -254,8 +284,8 @@ void HttpConnection::handle(Request req) {
   }
   if (req.method() == http::verb::post) {
     if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
-    if (p == "/api/start") return send(startProgram(server_, req));
-    if (p == "/api/teacher/login") return send(teacherLogin(server_, req));
+    if (p == "/api/start") return send(startProgram(server_, req, address_));
+    if (p == "/api/teacher/login") return send(teacherLogin(server_, req, address_));
     if (p == "/api/teacher/end") {
       RouteAnswer a = teacherEnd(server_, req.body(), teacher);
       return send(json(req, static_cast<http::status>(a.status), std::move(a.json)));
@@ -265,16 +295,31 @@ void HttpConnection::handle(Request req) {
   send(error(req, http::status::method_not_allowed, "Not allowed."));
 }
 
-void HttpConnection::send(Response res) {
+void HttpConnection::send(Response res, bool close) {
   auto self = shared_from_this();
+  if (close) res.keep_alive(false);
   auto msg = std::make_shared<Response>(std::move(res));
+  stream_.expires_after(kAnswerTime);
   http::async_write(stream_, *msg, [self, msg](beast::error_code ec, std::size_t) {
-    if (ec || msg->need_eof()) {
-      beast::error_code ignored;
-      self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-      return;
-    }
+    if (ec) return;
+    if (msg->need_eof()) return self->closeAfterAnswer();
     self->readRequest();
+  });
+}
+
+void HttpConnection::closeAfterAnswer() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(std::chrono::seconds(2));
+  drain(std::make_shared<std::array<char, 4096>>(), 0);
+}
+
+void HttpConnection::drain(std::shared_ptr<std::array<char, 4096>> sink, std::size_t total) {
+  auto self = shared_from_this();
+  stream_.async_read_some(boost::asio::buffer(*sink), [self, sink, total](beast::error_code ec, std::size_t n) {
+    // At most 64 KB or 2 s; the client's end, or anything amiss, ends it.
+    if (ec || total + n > 64 * 1024) return;
+    self->drain(sink, total + n);
   });
 }
 

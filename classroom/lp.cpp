@@ -1,7 +1,8 @@
 // The classroom's stand-in for the printer command: what kaldr2 prints goes
 // to printouts/NNNN.txt in the session's folder (the current folder), for
 // the student's page to offer as a download. lp's own options are accepted
-// and ignored. Exit 0 when the printout is written; otherwise one line on
+// and ignored. Exit 0 when the printout is written, or when there was
+// nothing to print (no input: no printout is made); otherwise one line on
 // standard error and exit 1.
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +46,9 @@ int main() {
     text.append(chunk, static_cast<std::size_t>(n));
     if (text.size() > classroom::kMaxPrintoutBytes) return fail("the printout is too long", EFBIG);
   }
+
+  // An empty job (kaldr2 with no kept ideas) leaves no empty printout behind.
+  if (text.empty()) return 0;
 
   if (::mkdir(classroom::kPrintoutsFolder, 0700) != 0 && errno != EEXIST)
     return fail(std::string("cannot make the folder ") + classroom::kPrintoutsFolder, errno);

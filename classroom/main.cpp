@@ -1,18 +1,24 @@
 // classroom: the suite in a browser, one program per student, and the
 // teacher's view of the class.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
+#include "classroom/descriptor_limits.h"
 #include "classroom/join_addresses.h"
 #include "classroom/names.h"
 #include "classroom/options.h"
+#include "classroom/sandbox.h"
 #include "classroom/server.h"
 #include "classroom/session_files.h"
 #include "classroom/static_files.h"
@@ -46,6 +52,55 @@ bool makeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// DATA/teacher-code: the random teacher code, for the teacher of a service
+// whose standard output goes nowhere (mode 0600, the classroom's user only).
+// A fixed code leaves no such file: an old one is removed.
+bool keepTeacherCode(const std::string& dataFolder, const std::string& code, bool random, std::string& error) {
+  std::string path = dataFolder + "/teacher-code";
+  if (!random) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot remove the old " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  std::string temp = path + ".new";
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::string text = code + "\n";
+  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  int e = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = "cannot write the teacher code to " + path + ": " + std::strerror(e);
+  }
+  return ok;
+}
+
+// One sandbox as the sessions get it, tried before the classroom opens: it
+// must start and see the suite's programs. "" when it works, otherwise why not.
+std::string trySandbox(const classroom::ServerSettings& settings) {
+  std::string folder = settings.dataFolder + "/.sandbox-trial-XXXXXX";
+  if (!::mkdtemp(folder.data())) return "cannot make a folder for the trial sandbox: " + std::string(std::strerror(errno));
+  auto argv = classroom::sessionSandbox(settings, "/bin/sh", folder, {{"PATH", "/usr/bin:/bin"}});
+  argv.insert(argv.end(), {"-c",
+                           "for p; do [ -x \"$p\" ] || { echo \"$p cannot be found inside the sandbox\" >&2; exit 1; }; "
+                           "done",
+                           "sh"});
+  for (const auto& [name, path] : settings.programs) argv.push_back(path);
+  std::string why = classroom::sandboxTrial(argv);
+  ::rmdir(folder.c_str());
+  return why;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,17 +113,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   Options o = *parsed.options;
+  CodeError codes = settleCodes(o, [](const char* name) -> const char* { return std::getenv(name); });
+  if (!codes.error.empty()) {
+    std::fprintf(stderr, "classroom: %s\n", codes.error.c_str());
+    return 2;
+  }
+  for (const auto& w : codes.warnings) std::fprintf(stderr, "classroom: warning: %s\n", w.c_str());
   boost::system::error_code ec;
   auto address = boost::asio::ip::make_address(o.host, ec);
   if (ec) {
     std::fprintf(stderr, "classroom: --host needs an IP address, not %s\n", o.host.c_str());
     return 2;
   }
-  if (!address.is_loopback() && o.classCode.size() < 6) {
+  if (!address.is_loopback() && o.classCode.size() < kMinClassCode) {
     std::fprintf(stderr,
-                 "classroom: other machines can reach %s: give the students a class code of at least 6 characters "
-                 "with --code\n",
-                 o.host.c_str());
+                 "classroom: other machines can reach %s: give the students a class code of at least %zu characters "
+                 "with --code-file or CLASSROOM_CODE\n",
+                 o.host.c_str(), kMinClassCode);
     return 2;
   }
 
@@ -98,12 +159,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "classroom: cannot make the data folder %s\n", settings.dataFolder.c_str());
     return 1;
   }
+  std::string error;
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
-  settings.teacherCode = o.teacherCode.empty() ? randomToken(16) : o.teacherCode;
+  // 16 characters of 36: 82 bits.
+  bool randomCode = o.teacherCode.empty();
+  settings.teacherCode = randomCode ? randomToken(16) : o.teacherCode;
+  if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, randomCode, error)) {
+    std::fprintf(stderr, "classroom: %s\n", error.c_str());
+    return 1;
+  }
+
+  long descriptors = raiseDescriptorLimit();
+  settings.caps = sizeCaps(descriptors, o.maxSessions, o.maxPerAddress);
+  for (const auto& line : settings.caps.lowered) std::fprintf(stderr, "classroom: %s\n", line.c_str());
+
+  // The names a Host header may give: the address listened on, the proxy's
+  // names, and with a class code (students on other machines) every
+  // address of this machine and its name.
+  if (!address.is_unspecified()) settings.hostNames.push_back(address.to_string());
+  for (const auto& name : o.publicHosts) settings.hostNames.push_back(name);
+  if (!o.classCode.empty()) {
+    for (const auto& a : machineAddresses())
+      if (!a.linkLocal) settings.hostNames.push_back(a.text);
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0 && name[0]) settings.hostNames.push_back(name);
+  }
+
+  if (o.sandbox) {
+    std::string why = trySandbox(settings);
+    if (!why.empty()) {
+      std::fprintf(stderr, "classroom: --sandbox cannot work here: %s\n", why.c_str());
+      return 2;
+    }
+  }
 
   StaticFiles files;
-  std::string error;
   if (!files.load(webFolder(settings.suiteFolder), error)) {
     std::fprintf(stderr, "classroom: %s\n", error.c_str());
     return 1;
@@ -125,5 +216,6 @@ int main(int argc, char** argv) {
     std::printf("students: %s\n", a.c_str());
   std::fflush(stdout);
   io.run();
+  server.finish();
   return 0;
 }

@@ -1,12 +1,14 @@
 #include "classroom/options.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace classroom {
 
 const char* const kUsage =
-    "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code CLASSCODE] "
-    "[--teacher-code CODE] [--max-sessions N] [--sandbox] [--help] [--version]";
+    "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code-file FILE | --code CLASSCODE]\n"
+    "                 [--teacher-code-file FILE | --teacher-code CODE] [--public-host NAME]\n"
+    "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--help] [--version]";
 
 namespace {
 
@@ -19,6 +21,51 @@ std::optional<int> number(const std::string& s, int lo, int hi) {
   }
   if (v < lo || v > hi) return std::nullopt;
   return v;
+}
+
+// A host name as a proxy would send it: letters, digits, '-' and '.'.
+bool hostName(const std::string& s) {
+  if (s.empty() || s.size() > 253) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
+// The first line of a file, without its line end; nullopt when unreadable.
+std::optional<std::string> firstLine(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::string line;
+  std::getline(in, line);
+  if (in.bad()) return std::nullopt;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return line;
+}
+
+// One code: from its file, else from the environment, else as typed on the
+// command line.
+std::string settle(std::string& code, CodeSource& source, const std::string& file, const char* variable,
+                   const char* what, const std::function<const char*(const char*)>& getenv) {
+  if (!file.empty()) {
+    if (!code.empty()) return std::string("the ") + what + " is given twice (a file and the command line)";
+    auto line = firstLine(file);
+    if (!line) return std::string("cannot read the ") + what + " from " + file;
+    if (line->empty()) return std::string("the first line of ") + file + " holds no " + what;
+    code = *line;
+    source = CodeSource::file;
+    return "";
+  }
+  if (!code.empty()) {
+    source = CodeSource::commandLine;
+    return "";
+  }
+  const char* env = getenv(variable);
+  if (env && env[0]) {
+    code = env;
+    source = CodeSource::environment;
+  }
+  return "";
 }
 
 }  // namespace
@@ -40,7 +87,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       continue;
     }
     bool takesValue = a == "--host" || a == "--port" || a == "--data" || a == "--code" || a == "--teacher-code" ||
-                      a == "--max-sessions";
+                      a == "--code-file" || a == "--teacher-code-file" || a == "--public-host" ||
+                      a == "--max-sessions" || a == "--max-per-address";
     if (!takesValue) return {std::nullopt, "unknown option " + a + "\n" + kUsage};
     if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value\n" + kUsage};
     const std::string& v = args[++i];
@@ -56,8 +104,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--code") {
       o.classCode = v;
     } else if (a == "--teacher-code") {
-      if (v.size() < 6) return {std::nullopt, "the teacher code needs at least 6 characters"};
       o.teacherCode = v;
+    } else if (a == "--code-file" || a == "--teacher-code-file") {
+      if (v.empty()) return {std::nullopt, a + " needs a file"};
+      (a == "--code-file" ? o.classCodeFile : o.teacherCodeFile) = v;
+    } else if (a == "--public-host") {
+      if (!hostName(v)) return {std::nullopt, "--public-host needs a host name (letters, digits, '-' and '.')"};
+      o.publicHosts.push_back(v);
+    } else if (a == "--max-per-address") {
+      auto n = number(v, 1, 100000);
+      if (!n) return {std::nullopt, "--max-per-address needs a number from 1 to 100000"};
+      o.maxPerAddress = *n;
     } else {
       auto n = number(v, 1, 10000);
       if (!n) return {std::nullopt, "--max-sessions needs a number from 1 to 10000"};
@@ -65,6 +122,27 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
   }
   return {o, ""};
+}
+
+CodeError settleCodes(Options& o, const std::function<const char*(const char*)>& getenv) {
+  CodeError r;
+  r.error = settle(o.teacherCode, o.teacherCodeSource, o.teacherCodeFile, "CLASSROOM_TEACHER_CODE", "teacher code",
+                   getenv);
+  if (r.error.empty())
+    r.error = settle(o.classCode, o.classCodeSource, o.classCodeFile, "CLASSROOM_CODE", "class code", getenv);
+  if (!r.error.empty()) return r;
+  if (!o.teacherCode.empty() && o.teacherCode.size() < kMinTeacherCode) {
+    r.error = "the teacher code needs at least " + std::to_string(kMinTeacherCode) +
+              " characters (or leave it out for a random one)";
+    return r;
+  }
+  if (o.teacherCodeSource == CodeSource::commandLine)
+    r.warnings.push_back("--teacher-code shows the teacher code to every user of this machine (ps); "
+                         "--teacher-code-file or CLASSROOM_TEACHER_CODE does not");
+  if (o.classCodeSource == CodeSource::commandLine)
+    r.warnings.push_back("--code shows the class code to every user of this machine (ps); "
+                         "--code-file or CLASSROOM_CODE does not");
+  return r;
 }
 
 std::string defaultDataFolder() {

@@ -32,8 +32,40 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       stopSignals_(io, SIGTERM, SIGINT),
       second_(io),
       stopTimer_(io),
+      acceptPause_(io),
       classCookie_(randomToken(32)),
-      teacherCookie_(randomToken(32)) {}
+      teacherCookie_(randomToken(32)),
+      hosts_(settings_.hostNames) {}
+
+std::string clientAddress(const asio::ip::address& a) {
+  if (a.is_v4()) return a.to_v4().to_string();
+  auto v6 = a.to_v6();
+  if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+  if (v6.is_loopback()) return v6.to_string();
+  auto bytes = v6.to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+void Server::finish() {
+  for (HttpConnection* c : std::vector<HttpConnection*>(http_.begin(), http_.end())) c->abort();
+  io_.restart();
+  for (int round = 0; round < 100 && !http_.empty(); ++round) io_.poll();
+}
+
+void Server::addressClosed(const std::string& address) {
+  auto it = perAddress_.find(address);
+  if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+}
+
+std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
+                                        const std::string& folder,
+                                        const std::vector<std::pair<std::string, std::string>>& env) {
+  std::vector<std::string> readOnly = sandboxSystemPaths();
+  readOnly.push_back(settings.suiteFolder);
+  if (!settings.printerFolder.empty()) readOnly.push_back(settings.printerFolder);
+  return sandboxArgv(settings.bwrap, program, folder, readOnly, env);
+}
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
@@ -85,10 +117,31 @@ bool Server::listen(std::string& error) {
 
 void Server::accept() {
   acceptor_.async_accept([this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
-    if (stopping_) return;
-    if (!ec && connections_ < maxConnections()) std::make_shared<HttpConnection>(*this, std::move(socket))->start();
+    if (stopping_ || ec == asio::error::operation_aborted) return;
+    if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+        ec.value() == ENFILE) {
+      // Out of open files (or memory): the waiting connections stay in the
+      // queue until some close, instead of the loop trying again at once.
+      acceptPause_.expires_after(std::chrono::milliseconds(250));
+      acceptPause_.async_wait([this](boost::system::error_code e) {
+        if (!e) accept();
+      });
+      return;
+    }
+    if (!ec) onAccepted(std::move(socket));
     accept();
   });
+}
+
+void Server::onAccepted(asio::ip::tcp::socket socket) {
+  boost::system::error_code ec;
+  auto remote = socket.remote_endpoint(ec);
+  if (ec) return;
+  std::string address = clientAddress(remote.address());
+  auto it = perAddress_.find(address);
+  int fromAddress = it == perAddress_.end() ? 0 : it->second;
+  if (connections_ >= settings_.caps.connections || fromAddress >= settings_.caps.perAddress) return;
+  std::make_shared<HttpConnection>(*this, std::move(socket), std::move(address))->start();
 }
 
 void Server::everySecond() {
@@ -137,6 +190,7 @@ void Server::shutDown() {
 
 void Server::waitForPrograms() {
   if (byId_.empty() || ProgramSession::Clock::now() > stopDeadline_) {
+    for (HttpConnection* c : std::vector<HttpConnection*>(http_.begin(), http_.end())) c->abort();
     io_.stop();
     return;
   }
@@ -146,9 +200,32 @@ void Server::waitForPrograms() {
   });
 }
 
-bool Server::classCodeRight(const std::string& typed) const { return sameCode(typed, settings_.options.classCode); }
+namespace {
 
-bool Server::teacherCodeRight(const std::string& typed) const { return sameCode(typed, settings_.teacherCode); }
+CodeCheck judge(AttemptLimiter& limiter, const std::string& typed, const std::string& code, const std::string& address) {
+  auto now = AttemptLimiter::Clock::now();
+  auto admission = limiter.admit(address, now);
+  if (!admission.judge) {
+    auto seconds = std::chrono::ceil<std::chrono::seconds>(admission.retryAfter).count();
+    return {CodeCheck::Verdict::tooMany, static_cast<int>(std::max<long long>(1, seconds))};
+  }
+  if (sameCode(typed, code)) {
+    limiter.succeeded(address);
+    return {CodeCheck::Verdict::right, 0};
+  }
+  limiter.failed(address, now);
+  return {CodeCheck::Verdict::wrong, 0};
+}
+
+}  // namespace
+
+CodeCheck Server::checkClassCode(const std::string& typed, const std::string& address) {
+  return judge(classAttempts_, typed, settings_.options.classCode, address);
+}
+
+CodeCheck Server::checkTeacherCode(const std::string& typed, const std::string& address) {
+  return judge(teacherAttempts_, typed, settings_.teacherCode, address);
+}
 
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
@@ -161,7 +238,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   auto it = settings_.programs.find(program);
   if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
   if (stopping_) return {nullptr, 503, "The classroom is closing."};
-  if (running() >= settings_.options.maxSessions)
+  if (running() >= settings_.caps.sessions)
     return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
   if (diskFull()) return {nullptr, 507, "The classroom's disk is full: no program can start now. Tell your teacher."};
 
@@ -182,11 +259,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
   if (settings_.options.sandbox) {
-    // Nothing of the data folder but the session's own.
-    std::vector<std::string> readOnly = sandboxSystemPaths();
-    readOnly.push_back(settings_.suiteFolder);
-    if (!settings_.printerFolder.empty()) readOnly.push_back(settings_.printerFolder);
-    spec.argv = sandboxArgv(settings_.bwrap, it->second, folder, readOnly, spec.env);
+    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env);
     spec.path = settings_.bwrap;
     spec.env.clear();
   } else {

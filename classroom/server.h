@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "classroom/attempt_limiter.h"
+#include "classroom/descriptor_limits.h"
 #include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
+#include "classroom/host_check.h"
 #include "classroom/options.h"
 #include "classroom/pace_tick.h"
 #include "classroom/session_clock.h"
@@ -25,6 +29,7 @@
 
 namespace classroom {
 
+class HttpConnection;
 class ProgramSession;
 
 struct ServerSettings {
@@ -37,6 +42,23 @@ struct ServerSettings {
   std::string teacherCode;
   // The bytes free for the data folder (statvfs); a test gives its own.
   std::function<std::uint64_t(const std::string& folder)> freeBytes;
+  Caps caps;                           // sized to the open files allowed
+  std::vector<std::string> hostNames;  // answered in Host besides the loopback's
+};
+
+// The bubblewrap command line of a session's program (--sandbox): nothing
+// of the data folder but the session's own folder; the system, the suite
+// and the stand-in printer read-only.
+std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
+                                        const std::string& folder,
+                                        const std::vector<std::pair<std::string, std::string>>& env);
+
+// A typed code, judged or not: too many attempts from its address (or in
+// all) are answered without comparing it.
+struct CodeCheck {
+  enum class Verdict { right, wrong, tooMany };
+  Verdict verdict = Verdict::wrong;
+  int retryAfterSeconds = 0;
 };
 
 // Below this much room the data folder counts as full: no session starts.
@@ -69,8 +91,10 @@ class Server {
   FolderWatch& watch() { return watch_; }
 
   bool classCodeRequired() const { return !settings_.options.classCode.empty(); }
-  bool classCodeRight(const std::string& typed) const;
-  bool teacherCodeRight(const std::string& typed) const;
+  // `address`: the client's, as clientAddress() gives it.
+  CodeCheck checkClassCode(const std::string& typed, const std::string& address);
+  CodeCheck checkTeacherCode(const std::string& typed, const std::string& address);
+  bool hostAllowed(std::string_view hostHeader) const { return hosts_.allows(hostHeader); }
   const std::string& classCookie() const { return classCookie_; }
   const std::string& teacherCookie() const { return teacherCookie_; }
 
@@ -85,14 +109,24 @@ class Server {
   // The teacher ends a running session; false when there is none of that id.
   bool endSession(const std::string& id);
 
-  // Open HTTP connections and WebSockets, counted by their objects; beyond
-  // a cap new connections are closed at once.
+  // Open HTTP connections and WebSockets, counted by their objects; and
+  // the HTTP connections of each client address. Beyond the caps new
+  // connections are closed at once.
   void connectionOpened() { ++connections_; }
   void connectionClosed() { --connections_; }
-  int maxConnections() const { return std::max(256, 4 * settings_.options.maxSessions); }
+  void addressOpened(const std::string& address) { ++perAddress_[address]; }
+  void addressClosed(const std::string& address);
+  // The HTTP connections open now, closed when the loop stops, so that the
+  // last of them end while the server still exists (see finish()).
+  void httpOpened(HttpConnection* c) { http_.insert(c); }
+  void httpClosed(HttpConnection* c) { http_.erase(c); }
+  // After the loop has stopped: the connections closed at the stop are let
+  // end, before the server goes.
+  void finish();
 
  private:
   void accept();
+  void onAccepted(boost::asio::ip::tcp::socket socket);
   void everySecond();
   void sessionFinished(ProgramSession& s, SessionEnd how);
   void onChildSignal();
@@ -110,6 +144,7 @@ class Server {
   boost::asio::signal_set stopSignals_;
   boost::asio::steady_timer second_;
   boost::asio::steady_timer stopTimer_;
+  boost::asio::steady_timer acceptPause_;
   std::chrono::steady_clock::time_point stopDeadline_{};
   unsigned short port_ = 0;
   std::string classCookie_;
@@ -119,6 +154,16 @@ class Server {
   std::unique_ptr<ClassRecord> record_;
   bool stopping_ = false;
   int connections_ = 0;
+  std::map<std::string, int> perAddress_;
+  std::set<HttpConnection*> http_;
+  HostCheck hosts_;
+  AttemptLimiter classAttempts_;
+  AttemptLimiter teacherAttempts_;
 };
+
+// The address a client's limits are kept under: IPv4 as such (also when
+// mapped into IPv6); IPv6 by its /64, which one household or one machine
+// is given whole.
+std::string clientAddress(const boost::asio::ip::address& a);
 
 }  // namespace classroom

@@ -14,9 +14,7 @@
 
 namespace classroom {
 
-std::string publicHostOf(const Options&) {
-  return "";  // --public-host is not an option yet
-}
+std::string publicHostOf(const Options& o) { return o.publicHosts.empty() ? "" : o.publicHosts.front(); }
 
 std::string joinJson(const Server& server) {
   const Options& o = server.settings().options;

@@ -37,6 +37,7 @@
 
 #include "console/child_program.h"
 #include "console/colours.h"
+#include "console/frame_encoder.h"
 #include "console/internal.h"
 #include "console/key_decoder.h"
 
@@ -59,6 +60,7 @@ constexpr int kMainBg = 1;
 TerminalBackend* active = nullptr;
 volatile sig_atomic_t restoring = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resumed = 0;  // continued after a stop: what the terminal shows is not known
 int wakeWrite = -1;  // the resize handler wakes a poll() through this pipe
 int wakeRead = -1;
 
@@ -72,9 +74,12 @@ void restoreOnSignal(int sig) {
   raise(sig);
 }
 
-void onResize(int) {
+void onResize(int sig) {
   int saved = errno;
-  resized = 1;
+  if (sig == SIGCONT)
+    resumed = 1;
+  else
+    resized = 1;
   if (wakeWrite >= 0) {
     char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
@@ -98,6 +103,12 @@ bool hasCapability(const char* name) {
 void putCapability(const char* name) {
   char* cap = tigetstr(const_cast<char*>(name));
   if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) putp(cap);
+}
+
+// A capability without parameters, appended to a frame.
+void putString(std::string& out, const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) out += cap;
 }
 
 timespec until(Clock::time_point t) {
@@ -125,12 +136,13 @@ void TerminalBackend::start() {
     }
   }
   // Before ncurses, which then leaves the resize signal to us.
-  if (!ignored(SIGWINCH)) {
+  for (int sig : {SIGWINCH, SIGCONT}) {
+    if (ignored(sig)) continue;
     struct sigaction sa {};
     sa.sa_handler = onResize;
     sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGWINCH, &sa, nullptr);
+    ::sigaction(sig, &sa, nullptr);
   }
 
   screen_ = newterm(nullptr, out_, in_);
@@ -170,6 +182,7 @@ void TerminalBackend::start() {
         if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansiFromPc(bg)));
       }
   }
+  encoder_ = ecmaEncoder();
   active = this;
   // After ncurses' own set-up, so that these are the handlers in force.
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
@@ -209,9 +222,48 @@ void TerminalBackend::stop() {
   if (!started_) return;
   started_ = false;
   if (active == this) active = nullptr;
+  if (encoder_) {
+    // ncurses last drew the screen at the start: the colours back to the
+    // terminal's own, and ncurses told where the cursor is, before it ends.
+    static const char plain[] = "\x1b[m";
+    writeAll(plain, sizeof plain - 1);
+  }
   curs_set(1);
   endwin();
   if (out_) std::fflush(out_);
+}
+
+std::optional<FrameEncoder> TerminalBackend::ecmaEncoder() const {
+  // The cursor addressed as ECMA-48 does, colours (if any) set by SGR, and a
+  // last column that does not scroll the screen: the frames are written
+  // here. Any other terminal is left to ncurses.
+  auto expands = [](const char* name, std::initializer_list<int> params, const char* expected) {
+    char* cap = tigetstr(const_cast<char*>(name));
+    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return false;
+    int p[2] = {0, 0};
+    int k = 0;
+    for (int v : params) p[k++] = v;
+    const char* got = k == 1 ? tiparm(cap, p[0]) : tiparm(cap, p[0], p[1]);
+    return got != nullptr && std::strcmp(got, expected) == 0;
+  };
+  if (!expands("cup", {4, 9}, "\x1b[5;10H")) return std::nullopt;
+  if (tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0) return std::nullopt;
+  if (!has_colors()) return FrameEncoder(FrameEncoder::Colours::None);
+  if (!expands("setaf", {1}, "\x1b[31m") || !expands("setab", {1}, "\x1b[41m")) return std::nullopt;
+  if (!colours16_) return FrameEncoder(FrameEncoder::Colours::Eight);
+  if (!expands("setaf", {9}, "\x1b[91m")) return std::nullopt;
+  return FrameEncoder(FrameEncoder::Colours::Sixteen);
+}
+
+void TerminalBackend::writeAll(const char* bytes, std::size_t n) {
+  int fd = fileno(out_);
+  while (n > 0) {
+    ssize_t w = ::write(fd, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal is gone: nothing to be done here
+    bytes += w;
+    n -= static_cast<std::size_t>(w);
+  }
 }
 
 void TerminalBackend::handOver() {
@@ -299,6 +351,10 @@ void TerminalBackend::showSizeNotice() {
   if (noticeShown_) return;
   noticeShown_ = true;
   fullRedraw_ = true;
+  if (encoder_) {
+    clearok(curscr, TRUE);  // ncurses does not know what the frames left on the terminal
+    encoder_->forget();
+  }
   wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
   erase();
   attrset(static_cast<int>(colours(7, 0)));
@@ -319,6 +375,10 @@ void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
                      (s.cursorVisible && (s.cursorRow != cursorRow_ || s.cursorCol != cursorCol_));
   if (!fullRedraw_ && !cursorMoved && std::memcmp(cells.data(), shadow_.data(), cells.size() * sizeof(Cell)) == 0)
     return;  // nothing changed: nothing to send
+  if (encoder_) {
+    drawEcma(s, now);
+    return;
+  }
   if (fullRedraw_) {
     noticeShown_ = false;
     top_ = (LINES - kRows) / 2;
@@ -347,6 +407,34 @@ void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
   if (cursorShown_) move(top_ + s.cursorRow - 1, left_ + s.cursorCol - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  lastFrame_ = now;
+  keyArrived_ = false;
+}
+
+void TerminalBackend::drawEcma(const Screen& s, Clock::time_point now) {
+  FrameEncoder& enc = *encoder_;
+  std::string out;
+  bool whole = fullRedraw_;
+  if (whole) {
+    noticeShown_ = false;
+    top_ = (LINES - kRows) / 2;
+    left_ = (COLS - kCols) / 2;
+    enc.forget();
+    enc.place(top_ + 1, left_ + 1, COLS);
+    putString(out, "civis");  // whatever the terminal had: shown again below if need be
+    cursorShown_ = false;
+    enc.clear(out);
+  }
+  enc.encode(s.cells(), shadow_, whole, out);
+  fullRedraw_ = false;
+  if (s.cursorVisible != cursorShown_) {
+    cursorShown_ = s.cursorVisible;
+    putString(out, cursorShown_ ? "cnorm" : "civis");
+  }
+  cursorRow_ = s.cursorRow;
+  cursorCol_ = s.cursorCol;
+  if (cursorShown_) enc.moveTo(s.cursorRow, s.cursorCol, out);
+  writeAll(out.data(), out.size());
   lastFrame_ = now;
   keyArrived_ = false;
 }
@@ -386,8 +474,9 @@ void TerminalBackend::presentNow(const Screen& s) {
 }
 
 void TerminalBackend::followResize() {
-  if (!resized) return;
+  if (!resized && !resumed) return;
   resized = 0;
+  resumed = 0;
   char buf[64];
   while (::read(wakeRead, buf, sizeof buf) > 0) {
   }
@@ -507,7 +596,7 @@ void TerminalBackend::tickPause() {
     // tick and the next frame are both due, or a key comes.
     auto frameDue = lastFrame_ + kTickFrameGap;
     if (now >= frameDue) {
-      draw(detail::state().screen, now);
+      if (fits()) draw(detail::state().screen, now);  // else the size notice stands
       frameDue = now + kTickFrameGap;
     }
     auto wake = std::max(nextTick_, frameDue);

@@ -38,6 +38,8 @@ put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
 put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
 put('/app/student.js', 'student.js', own('student.js'));
+put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
+put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
 put('/app/teacher.css', 'teacher.css', own('teacher.css'));
 put('/app/chart.js', 'chart.js', own('chart.js'));

@@ -1,4 +1,5 @@
-// The student's page: the form, then the chosen program in the terminal.
+// The student's page: the form, then the chosen program in the terminal,
+// with a key bar for touch screens and a Leave button.
 'use strict';
 (function () {
   const form = document.getElementById('form');
@@ -9,8 +10,13 @@
   const printoutLink = document.getElementById('printouts');
   const codeRow = document.getElementById('code-row');
   const codeInput = document.getElementById('code');
+  const keyBar = document.getElementById('keybar');
+  const keysToggle = document.getElementById('keys-toggle');
+  const leaveButton = document.getElementById('leave');
+  const leaveDialog = document.getElementById('leave-dialog');
   const encoder = new TextEncoder();
   const key = 'classroom-session';
+  const keysKey = 'classroom-keys';
   let terminal = null;
   let ws = null;
   let token = null;
@@ -26,6 +32,19 @@
     status.textContent = you ? `${you}: ${program}` : program;
   };
 
+  // What the page says when a program ends, for an end the server gives
+  // no sentence for.
+  const endings = {
+    quit: 'The program ended.',
+    fired: 'The program ended: the airline fired its manager.',
+    'year completed': 'The program ended: the year is complete.',
+    left: 'You left the program.',
+    'ended by the teacher': 'The teacher ended the program.',
+    'connection lost': 'The connection was lost and the program has ended.',
+    'server stopped': 'The classroom was stopped and the program has ended.',
+    idle: 'The program ended after two hours without a key.',
+  };
+
   fetch('/api/class').then((r) => r.json()).then((c) => {
     if (c.code) {
       codeRow.hidden = false;
@@ -35,14 +54,32 @@
     }
   }).catch(() => {});
 
+  // The key bar: shown on touch screens, and behind its toggle anywhere.
+  const touch = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  function showKeys(on) {
+    keyBar.hidden = !on;
+    keysToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (terminal) terminal.fit();
+  }
+  window.ClassroomKeyBar.fill(keyBar, () => terminal && terminal.term);
+  const keptChoice = localStorage.getItem(keysKey);
+  showKeys(keptChoice === null ? touch : keptChoice === 'on');
+  for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
+  keysToggle.addEventListener('click', () => {
+    const on = keyBar.hidden;
+    localStorage.setItem(keysKey, on ? 'on' : 'off');
+    showKeys(on);
+  });
+
   async function showTerminal() {
     start.hidden = true;
     session.hidden = false;
     if (!terminal) {
       terminal = await window.ClassroomTerminal.create(document.getElementById('screen-box'),
                                                        document.getElementById('screen'));
-      terminal.term.onData((d) => send(encoder.encode(d)));
-      terminal.term.onBinary((d) => send(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
+      terminal.term.onData((d) => sendKeys(encoder.encode(d)));
+      terminal.term.onBinary((d) => sendKeys(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
+      window.ClassroomSpoken.follow(terminal.term, document.getElementById('spoken'));
     } else {
       terminal.term.reset();
     }
@@ -54,9 +91,42 @@
     if (ws && ws.readyState === WebSocket.OPEN) ws.send(bytes);
   }
 
+  // A lone ESCAPE goes out on its own: what follows it within
+  // ESCAPE_GAP_MS waits until then, so that the program never takes the two
+  // for one key (ESCAPE and a letter typed together are Alt with the letter,
+  // and an "é" straight after ESCAPE would be lost with it).
+  const ESCAPE_GAP_MS = 40;
+  let heldUntil = 0;
+  let held = [];
+  function sendKeys(bytes) {
+    if (held.length) {
+      held.push(bytes);
+      return;
+    }
+    const wait = heldUntil - performance.now();
+    if (wait > 0) {
+      held.push(bytes);
+      setTimeout(release, wait);
+      return;
+    }
+    send(bytes);
+    if (bytes.length === 1 && bytes[0] === 0x1b) heldUntil = performance.now() + ESCAPE_GAP_MS;
+  }
+  function release() {
+    const queue = held;
+    held = [];
+    queue.forEach(sendKeys);
+  }
+
+  function forget() {
+    sessionStorage.removeItem(key);
+    sessionStorage.removeItem(nameKey);
+  }
+
   function showForm(text) {
     session.hidden = true;
     start.hidden = false;
+    status.textContent = '';
     message.textContent = text || '';
     form.querySelector('button').focus();
   }
@@ -84,9 +154,9 @@
         printoutLink.hidden = !m.count;
       } else if (m.type === 'ended') {
         ended = true;
-        sessionStorage.removeItem(key);
-        showForm(m.reason || 'Program ended.');
-        status.textContent = '';
+        forget();
+        if (leaveDialog.open) leaveDialog.close();
+        showForm(m.reason || endings[m.how] || 'Program ended.');
       }
     };
     ws.onclose = () => {
@@ -95,7 +165,7 @@
       // Lost without the program's end: the server keeps it for two minutes.
       if (!lostSince) lostSince = Date.now();
       if (Date.now() - lostSince > 120000) {
-        sessionStorage.removeItem(key);
+        forget();
         showForm('The connection was lost and the program has ended.');
         return;
       }
@@ -104,11 +174,12 @@
     };
   }
 
-  async function run(newToken) {
+  async function run(newToken, name) {
     token = newToken;
     ended = false;
     lostSince = 0;
     if (token) sessionStorage.setItem(key, token);
+    if (name) sessionStorage.setItem(nameKey, name);
     terminalReady = false;
     early = [];
     connect();
@@ -144,10 +215,37 @@
       return;
     }
     message.textContent = '';
-    if (answer.name) sessionStorage.setItem(nameKey, answer.name);
     codeRow.hidden = true;  // the cookie now stands for the code
     codeInput.disabled = true;
-    await run(answer.session);
+    await run(answer.session, answer.name);
+  });
+
+  // Leaving on purpose ends the program at once; a reload or a closed tab
+  // does not (the classroom keeps the program for this browser a while).
+  leaveButton.addEventListener('click', () => leaveDialog.showModal());
+  for (const b of leaveDialog.querySelectorAll('button')) b.addEventListener('click', () => leaveDialog.close(b.value));
+  leaveDialog.addEventListener('close', () => {
+    if (leaveDialog.returnValue === 'leave' && !ended) {
+      if (ws && ws.readyState === WebSocket.OPEN) {
+        const leaving = ws;
+        leaving.send(JSON.stringify({ type: 'leave' }));
+        // The classroom answers with the program's end; should it not, the
+        // page closes the connection itself, which ends it too.
+        setTimeout(() => {
+          if (ended || ws !== leaving) return;
+          ended = true;
+          leaving.close(1000);
+          forget();
+          showForm(endings.left);
+        }, 3000);
+      } else {
+        ended = true;
+        forget();
+        showForm(endings.left);
+      }
+    }
+    leaveDialog.returnValue = '';
+    if (!ended && terminal) terminal.term.focus();
   });
 
   printoutLink.addEventListener('click', async (ev) => {
@@ -164,15 +262,12 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
   });
 
-  // Leaving the page ends the program: the closing handshake says so.
-  window.addEventListener('pagehide', () => { if (ws) ws.close(1000); });
-
-  // A program left by a lost connection is taken up again: this tab's own,
-  // or (a tab opened anew) the one this browser's cookie names.
+  // A program left by a reload or a lost connection is taken up again: this
+  // tab's own, or (a tab opened anew) the one this browser's cookie names.
   const kept = sessionStorage.getItem(key);
   if (kept) {
     run(kept);
   } else {
-    fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null); }).catch(() => {});
+    fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null, a.name); }).catch(() => {});
   }
 })();

@@ -129,8 +129,13 @@
     if (gridSort === 'name') order.sort((a, b) => a.student.localeCompare(b.student) || a.seconds - b.seconds);
     else order.sort((a, b) => b.seconds - a.seconds || a.student.localeCompare(b.student));
     const keep = new Set(order.map((s) => s.id));
+    // A focused card whose program ended hands the focus to its neighbour.
+    let lostAt = -1;
     for (const [id, e] of cards) {
-      if (!keep.has(id)) { e.card.remove(); cards.delete(id); }
+      if (keep.has(id)) continue;
+      if (document.activeElement === e.card) lostAt = Array.prototype.indexOf.call(grid.children, e.card);
+      e.card.remove();
+      cards.delete(id);
     }
     const focused = document.activeElement;
     let at = grid.firstElementChild;
@@ -150,6 +155,10 @@
     if (focused && focused.classList && focused.classList.contains('card') && focused.isConnected &&
         document.activeElement !== focused) {
       focused.focus({ preventScroll: true });
+    }
+    if (lostAt >= 0) {
+      const next = grid.children[Math.min(lostAt, grid.children.length - 1)];
+      (next || document.getElementById('grid-title')).focus({ preventScroll: true });
     }
     empty.hidden = sessions.length > 0;
     empty.textContent = sessions.length && !order.length ? 'No running program matches.' : 'No student is running a program.';
@@ -206,6 +215,14 @@
       a.textContent = 'Download';
       a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
       td.append(b, ' ', a);
+      if (s.running) {
+        const end = document.createElement('button');
+        end.type = 'button';
+        end.textContent = 'End';
+        end.setAttribute('aria-label', `End the program of ${s.student} (${s.program})`);
+        end.addEventListener('click', () => endSession(s));
+        td.append(' ', end);
+      }
       tr.appendChild(td);
       return tr;
     }));
@@ -213,6 +230,14 @@
       const again = sessionsBody.querySelector(`button[data-replay="${CSS.escape(focusedId)}"]`);
       if (again) again.focus({ preventScroll: true });
     }
+  }
+
+  async function endSession(s) {
+    if (!window.confirm(`End the program of ${s.student} (${s.program}) now?`)) return;
+    const body = new URLSearchParams();
+    body.set('session', s.id);
+    const r = await fetch('/api/teacher/end', { method: 'POST', body });
+    if (!r.ok) message.textContent = `The program of ${s.student} could not be ended.`;
   }
 
   daySelect.addEventListener('change', () => {

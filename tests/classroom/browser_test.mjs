@@ -6,7 +6,8 @@
 // terminal; two students' idea logs kept apart; kaldr2's printout offered as
 // a download; the teacher's grid, live view, table and Collect holding what
 // the students did (an accented word intact); the guide; a program's own
-// end bringing the buttons back; closing a tab ending its program.
+// end bringing the buttons back; a closed tab keeping its program, Leave and
+// the teacher ending programs.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -213,10 +214,17 @@ try {
   check(after[0] === 'Ann' && /January/.test(after[2]), "Ann's ended game left the table: " + after);
 
   // Closing a tab leaves its program waiting for that browser (a reload
-  // takes it up); the teacher ends what is left, and nothing then runs.
+  // takes it up); Leave ends one at once, after a confirmation; the teacher
+  // ends what is left, and nothing then runs.
   await bea.close();
   await new Promise((r) => setTimeout(r, 1500));
   check(children(room.proc.pid).length === 3, "Bea's program ended with her tab: " + children(room.proc.pid));
+  await cai.click('#leave');
+  await cai.waitForSelector('#leave-dialog[open]');
+  await cai.click('#leave-dialog button[value="leave"]');
+  await waitFor('the form back after Leave', () => cai.$eval('#start', (e) => !e.hidden), 6000);
+  check((await cai.$eval('#message', (e) => e.textContent)).length > 0, 'the page does not say how the program ended');
+  await waitFor("Cai's program to end after Leave", () => children(room.proc.pid).length === 2, 6000);
   await cai.close();
   await dee.close();
   const ended = await teacher.evaluate(async () => {
@@ -225,7 +233,7 @@ try {
     for (const s of all) answers.push((await fetch('/api/teacher/end', { method: 'POST', body: new URLSearchParams({ session: s.id }) })).status);
     return answers;
   });
-  check(ended.length === 3 && ended.every((status) => status === 200), 'the teacher ending the programs: ' + ended);
+  check(ended.length === 2 && ended.every((status) => status === 200), 'the teacher ending the programs: ' + ended);
   await waitFor('every program to end', () => children(room.proc.pid).length === 0, 10000);
   await waitFor('the grid to empty', async () => (await teacher.$$('.card')).length === 0, 10000);
   console.log('browser test passed');

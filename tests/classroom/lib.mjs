@@ -41,16 +41,20 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 // as under nohup; with data, on that data folder (a restart) instead of a new one.
 // With everyAddress (args hold --host 0.0.0.0) the first line names one of
 // the machine's addresses; `students` holds the addresses the classroom
-// tells students to type.
+// tells students to type. `env` is added to the classroom's environment;
+// what it writes on standard error is passed on and kept in `errors()`.
 export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, data: given,
-                                                  everyAddress = false } = {}) {
+                                                  everyAddress = false, env = {} } = {}) {
   const data = given || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
   const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
+  const options = { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } };
   const proc = ignoreHangUp
-    ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], { stdio: ['ignore', 'pipe', 'inherit'] })
-    : spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'pipe', 'inherit'] });
+    ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], options)
+    : spawn(argv[0], argv.slice(1), options);
   let out = '';
+  let errors = '';
   proc.stdout.on('data', (d) => { out += d; });
+  proc.stderr.on('data', (d) => { errors += d; process.stderr.write(d); });
   const lines = await waitFor('the classroom to start', () => {
     const l = out.split('\n');
     return l.length >= 4 && l.slice(2).some((x) => x.startsWith('students: ')) ? l : null;
@@ -63,7 +67,7 @@ export async function startClassroom(args = [], { ignoreHangUp = false, bin: fol
   check(teacher.startsWith(base + 'teacher#'), 'second line: ' + lines[1]);
   const exited = new Promise((r) => proc.on('exit', (code, signal) => r({ code, signal })));
   return {
-    base, teacher, students, data, proc, exited,
+    base, teacher, students, data, proc, exited, errors: () => errors,
     async stop() {
       if (proc.exitCode === null) proc.kill('SIGTERM');
       return exited;

@@ -41,9 +41,13 @@ TEST(StandInLp, EachJobANewNumberedPrintoutInTheSessionsFolder) {
   // lp's usual options are taken and ignored.
   EXPECT_EQ(runLp(f.path(), "second\n", {"-d", "office", "-o", "raw", "-s"}).status, 0);
   EXPECT_EQ(f.read("printouts/0002.txt"), "second\n");
-  // An empty job is a printout too (kaldr2 with no kept ideas).
-  EXPECT_EQ(runLp(f.path(), "").status, 0);
-  EXPECT_TRUE(f.exists("printouts/0003.txt"));
+  // An empty job (kaldr2 with no kept ideas) succeeds and leaves no empty printout.
+  const LpRun empty = runLp(f.path(), "");
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.errors, "");
+  EXPECT_FALSE(f.exists("printouts/0003.txt"));
+  EXPECT_EQ(runLp(f.path(), "third\n").status, 0);
+  EXPECT_EQ(f.read("printouts/0003.txt"), "third\n");
   // After a printout removed from the middle, numbers go on from the highest.
   ::unlink((f / "printouts/0002.txt").c_str());
   EXPECT_EQ(runLp(f.path(), "fourth\n").status, 0);

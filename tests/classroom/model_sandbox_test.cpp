@@ -37,6 +37,7 @@ TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
   EXPECT_EQ(argv.front(), "/usr/bin/bwrap");
   for (const char* flag : {"--unshare-net", "--unshare-pid", "--die-with-parent", "--clearenv"})
     EXPECT_NE(find(argv, {flag}), -1) << flag;
+  EXPECT_NE(find(argv, {"--cap-drop", "ALL"}), -1);
   EXPECT_EQ(find(argv, {"--new-session"}), -1) << "the pty must stay the controlling terminal";
   for (const char* path : {"/usr", "/etc", "/opt/suite"}) EXPECT_NE(find(argv, {"--ro-bind-try", path, path}), -1) << path;
   // Writable: the session's folder alone, at its own path, also the working folder.
@@ -45,7 +46,12 @@ TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
   EXPECT_EQ(std::count(argv.begin(), argv.end(), "--bind"), 1);
   EXPECT_EQ(find(argv, {"/srv/data"}), -1) << "DATA itself is never bound";
   EXPECT_NE(find(argv, {"--chdir", "/srv/data/anna-x1y2"}), -1);
-  EXPECT_NE(find(argv, {"--tmpfs", "/tmp"}), -1);
+  // The fresh folders before every read-only path: a suite under /tmp is
+  // bound over the private /tmp, not hidden by it.
+  for (const Argv& fresh : {Argv{"--tmpfs", "/tmp"}, Argv{"--proc", "/proc"}, Argv{"--dev", "/dev"}}) {
+    EXPECT_NE(find(argv, fresh), -1) << fresh[0];
+    EXPECT_LT(find(argv, fresh), find(argv, {"--ro-bind-try"})) << fresh[0];
+  }
   // The read-only paths come before the folder's binding, so that a folder
   // under a read-only path is still writable.
   EXPECT_LT(find(argv, {"--ro-bind-try", "/opt/suite"}), bind);
@@ -141,6 +147,47 @@ TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
   struct stat st {};
   EXPECT_EQ(::stat((mine_ + "/note").c_str(), &st), 0) << "the note is in the real folder";
   ::close(listener);
+}
+
+// Under root too, the program has no capabilities: it cannot mount, and a
+// program it starts gets none back. A suite installed under /tmp is seen
+// through the private /tmp.
+TEST_F(SandboxRun, NoCapabilitiesAndASuiteUnderTmpIsSeen) {
+  char suite[] = "/tmp/classroom-suite-XXXXXX";
+  ASSERT_NE(::mkdtemp(suite), nullptr);
+  const std::string tool = std::string(suite) + "/tool";
+  std::ofstream(tool) << "#!/bin/sh\n"
+                         "grep CapEff /proc/self/status\n"
+                         "sh -c 'grep CapEff /proc/self/status'\n"
+                         "mount -t tmpfs none \"$PWD\" 2>/dev/null && echo mounted\n"
+                         "echo tool-ran\n";
+  ::chmod(tool.c_str(), 0755);
+  ::chmod(suite, 0755);
+  Argv readOnly = sandboxSystemPaths();
+  readOnly.push_back(suite);
+  const Outcome out = run(sandboxArgv(bwrap_, tool, mine_, readOnly, {{"PATH", "/usr/bin:/bin"}}));
+  std::system(("rm -rf '" + std::string(suite) + "'").c_str());
+  ASSERT_EQ(out.status, 0) << out.output;
+  EXPECT_NE(out.output.find("tool-ran"), std::string::npos) << out.output;
+  EXPECT_EQ(out.output.find("mounted"), std::string::npos) << out.output;
+  std::istringstream lines(out.output);
+  int seen = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("CapEff:", 0) == 0) {
+      EXPECT_NE(line.find("0000000000000000"), std::string::npos) << line;
+      ++seen;
+    }
+  EXPECT_EQ(seen, 2) << out.output;
+}
+
+// A trial run tells why a sandbox fails, in bubblewrap's own words.
+TEST_F(SandboxRun, ATrialTellsWhyItFails) {
+  EXPECT_EQ(sandboxTrial(sandboxArgv(bwrap_, "/bin/true", mine_, systemPaths(), {})), "");
+  Argv bad = sandboxArgv(bwrap_, "/nowhere/program", mine_, systemPaths(), {});
+  EXPECT_NE(sandboxTrial(bad).find("/nowhere/program"), std::string::npos) << sandboxTrial(bad);
+  Argv wrongOption = bad;
+  wrongOption.insert(wrongOption.begin() + 1, "--no-such-option");
+  EXPECT_NE(sandboxTrial(wrongOption).find("--no-such-option"), std::string::npos) << sandboxTrial(wrongOption);
 }
 
 // A program of the suite itself in the sandbox, in its pseudo-terminal:

@@ -1,17 +1,48 @@
 // Requests the classroom refuses, over the loopback:
 //   node refusals_test.mjs BIN_DIR
-// a table of cases, each with what it sends and what must come back; and
-// the command lines it must not start with.
+// a table of cases, each with what it sends and what must come back; the
+// command lines it must not start with; codes guessed at speed, requests
+// that never end, many connections from one address, running out of open
+// files. Many clients each get a loopback source address of their own
+// (127.0.0.x), as the students of a class have.
 import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
 import {
   bin, check, children, cookieOf, post, rawRequest, socket, startClassroom, waitFor,
 } from './lib.mjs';
 
-// Off the loopback without a class code of 6 characters: no start, status 2.
-for (const args of [['--host', '0.0.0.0'], ['--host', '0.0.0.0', '--code', 'short'], ['--host', '::']]) {
+let failed = 0;
+function expect(condition, message) {
+  if (!condition) { console.error('FAIL: ' + message); failed++; }
+  return condition;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Command lines it must not start with: status 2, a reason, nothing on
+// standard output.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-refusals-'));
+const codeFile = (name, text) => { const f = path.join(scratch, name); fs.writeFileSync(f, text, { mode: 0o600 }); return f; };
+for (const [args, env, reason] of [
+  // Off the loopback without a class code of 6 characters.
+  [['--host', '0.0.0.0'], {}, /class code/],
+  [['--host', '0.0.0.0', '--code', 'short'], {}, /class code/],
+  [['--host', '::'], {}, /class code/],
+  // A fixed teacher code of fewer than 10 characters, however it is given.
+  [['--teacher-code', '123456789'], {}, /teacher code needs at least 10 characters/],
+  [[], { CLASSROOM_TEACHER_CODE: 'abcdefghi' }, /teacher code needs at least 10 characters/],
+  [['--teacher-code-file', codeFile('short', '123456\n')], {}, /teacher code needs at least 10 characters/],
+  // A code file that cannot be read, or whose first line is empty.
+  [['--code-file', path.join(scratch, 'none')], {}, /cannot read the class code/],
+  [['--teacher-code-file', codeFile('empty', '\nteacher-code-below\n')], {}, /holds no teacher code/],
+  [['--code', 'class-code', '--code-file', codeFile('class', 'class-code\n')], {}, /given twice/],
+]) {
   const r = spawnSync(`${bin}/classroom`, [...args, '--port', '0', '--data', '/tmp/never-made-by-classroom'],
-                      { encoding: 'utf8', timeout: 10000 });
-  check(r.status === 2 && /class code/.test(r.stderr) && r.stdout === '', `started with ${args.join(' ')}: ${r.status} ${r.stderr}`);
+                      { encoding: 'utf8', timeout: 10000, env: { ...process.env, ...env } });
+  check(r.status === 2 && reason.test(r.stderr) && r.stdout === '',
+        `started with ${args.join(' ')} ${JSON.stringify(env)}: ${r.status} ${r.stderr}`);
 }
 
 const room = await startClassroom(['--code', 'class-code', '--teacher-code', 'teacher-code', '--max-sessions', '2']);
@@ -21,8 +52,12 @@ check(okCookie.startsWith('classroom_class='), 'no class cookie after the right 
 const teacherCookie = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
 check(teacherCookie.startsWith('classroom_teacher='), 'no teacher cookie after the right code');
 
-const http = (method, path, headers = {}) => rawRequest(room.base,
-  `${method} ${path} HTTP/1.1\nHost: ${host}\nConnection: close\n${Object.entries(headers).map(([k, v]) => `${k}: ${v}\n`).join('')}\n`);
+const http = (method, path, headers = {}, hostHeader = host) => rawRequest(room.base,
+  `${method} ${path} HTTP/1.1\nHost: ${hostHeader}\nConnection: close\n${Object.entries(headers).map(([k, v]) => `${k}: ${v}\n`).join('')}\n`);
+const port = new URL(room.base).port;
+// An address of this machine that is not the loopback, if it has one.
+const ownAddress = Object.values(os.networkInterfaces()).flat()
+  .find((i) => i.family === 'IPv4' && !i.internal)?.address;
 
 const cases = [
   ['no class code', () => post(room.base, '/api/start', { name: 'Bob', program: 'menu' }), 403, /class code/],
@@ -44,12 +79,22 @@ const cases = [
   ['an encoded ".."', () => http('GET', '/app/%2e%2e/%2e%2e/etc/passwd'), 404, /Not found/],
   ['a file beside the served ones', () => http('GET', '/files.txt'), 404, /Not found/],
   ['printouts with no session', () => http('GET', '/api/printouts', { 'X-Session': 'nothing.none' }), 403, /session/i],
+  // A page under a foreign name that resolves to this machine gets nothing.
+  ['a foreign Host', () => http('GET', '/', {}, 'evil.example'), 403, /Unknown host/],
+  ['a foreign Host with the port', () => http('GET', '/', {}, `evil.example:${port}`), 403, /Unknown host/],
+  ['a rebound name of the loopback', () => http('GET', '/', {}, `127.0.0.1.nip.io:${port}`), 403, /Unknown host/],
+  ['no Host at all', () => rawRequest(room.base, 'GET / HTTP/1.0\n\n'), 403, /Unknown host/],
+  ['a start from a foreign Host and its Origin', () => rawRequest(room.base, 'POST /api/start HTTP/1.1\nHost: evil.example\n' +
+    `Origin: http://evil.example\nCookie: ${okCookie}\nContent-Type: application/x-www-form-urlencoded\n` +
+    'Content-Length: 21\nConnection: close\n\nname=Bob&program=menu'), 403, /Unknown host/],
+  ['localhost with the port', () => http('GET', '/', {}, `localhost:${port}`), 200, /<html/],
+  ['the IPv6 loopback with the port', () => http('GET', '/', {}, `[::1]:${port}`), 200, /<html/],
+  ['another loopback address', () => http('GET', '/', {}, `127.0.0.2:${port}`), 200, /<html/],
+  ...(ownAddress ? [['with a class code, an address of this machine', () => http('GET', '/', {}, `${ownAddress}:${port}`), 200, /<html/]] : []),
 ];
-
-let failed = 0;
 for (const [what, send, status, text] of cases) {
   const r = await send();
-  const gotStatus = typeof r === 'string' ? Number((r.match(/^HTTP\/1\.1 (\d+)/) || [])[1]) : r.status;
+  const gotStatus = typeof r === 'string' ? Number((r.match(/^HTTP\/1\.[01] (\d+)/) || [])[1]) : r.status;
   const body = typeof r === 'string' ? r : JSON.stringify(r.body);
   if (gotStatus !== status || !text.test(body) || body.includes('root:')) {
     console.error(`FAIL: ${what}: ${gotStatus} ${body.slice(0, 300)}`);
@@ -97,8 +142,255 @@ const full = await post(room.base, '/api/start', { name: 'Dan', program: 'menu' 
 if (full.status !== 503 || !/full/.test(full.body.error)) { console.error('FAIL: over the limit: ' + JSON.stringify(full)); failed++; }
 check(children(room.proc.pid).length === 2, 'programs running: ' + children(room.proc.pid));
 
+// The codes given on the command line are warned about.
+expect(/--teacher-code shows the teacher code to every user/.test(room.errors()), 'no warning about --teacher-code');
+expect(/--code shows the class code to every user/.test(room.errors()), 'no warning about --code');
+expect(!fs.existsSync(path.join(room.data, 'teacher-code')), 'a fixed teacher code was written to DATA/teacher-code');
+
 await room.stop();
 const left = await room.exited;
 check(left.code === 0, 'the classroom did not end cleanly: ' + JSON.stringify(left));
+
+// ---- one connection of one client, answers read as they come -------------
+
+// A client socket from a loopback address of its own: send() text, answers
+// parsed as they arrive (by Content-Length), `closed` once the server
+// closes it, `bytes` all it received.
+function client(base, localAddress = '127.0.0.1') {
+  const u = new URL(base);
+  const c = { answers: [], bytes: 0, closed: false, buffer: Buffer.alloc(0), waiting: [] };
+  c.socket = net.connect({ port: Number(u.port), host: '127.0.0.1', localAddress });
+  c.opened = new Promise((r, j) => { c.socket.on('connect', r); c.socket.on('error', j); });
+  c.opened.catch(() => {});
+  c.socket.on('data', (d) => {
+    c.bytes += d.length;
+    if (c.buffer.length < 1 << 20) c.buffer = Buffer.concat([c.buffer, d]);
+    for (;;) {
+      const end = c.buffer.indexOf('\r\n\r\n');
+      if (end < 0) break;
+      const head = c.buffer.subarray(0, end).toString();
+      const length = Number((head.match(/content-length: *(\d+)/i) || [0, 0])[1]);
+      if (c.buffer.length < end + 4 + length) break;
+      const answer = { status: Number(head.split(' ')[1]), head, body: c.buffer.subarray(end + 4, end + 4 + length).toString() };
+      c.buffer = c.buffer.subarray(end + 4 + length);
+      c.answers.push(answer);
+      const w = c.waiting.shift();
+      if (w) w(answer);
+    }
+  });
+  const end = () => { c.closed = true; for (const w of c.waiting.splice(0)) w(null); };
+  c.socket.on('close', end);
+  c.socket.on('error', () => {});
+  c.send = (text) => c.socket.write(text.replace(/\n/g, '\r\n'));
+  // One request; its answer, or null when the connection ends first.
+  c.ask = (text) => new Promise((r) => {
+    if (c.closed) return r(null);
+    c.waiting.push(r);
+    c.send(text);
+  });
+  c.close = () => c.socket.destroy();
+  return c;
+}
+const form = (hostHeader, target, fields) => {
+  const body = new URLSearchParams(fields).toString();
+  return `POST ${target} HTTP/1.1\nHost: ${hostHeader}\nOrigin: http://${hostHeader}\n` +
+    `Content-Type: application/x-www-form-urlencoded\nContent-Length: ${body.length}\n\n${body}`;
+};
+
+// ---- codes from files and the environment; the random one kept in DATA ----
+{
+  const teacherFile = codeFile('teacher', 'teacher-code-from-a-file\n');
+  const r = await startClassroom(['--teacher-code-file', teacherFile], { env: { CLASSROOM_CODE: 'class-code-from-env' } });
+  const cmdline = fs.readFileSync(`/proc/${r.proc.pid}/cmdline`, 'utf8');
+  expect(!cmdline.includes('teacher-code-from-a-file') && !cmdline.includes('class-code-from-env'), 'a code on the command line: ' + cmdline);
+  expect(r.teacher.endsWith('#teacher-code-from-a-file'), 'the teacher address: ' + r.teacher);
+  const login = await post(r.base, '/api/teacher/login', { code: 'teacher-code-from-a-file' });
+  expect(login.status === 200, 'the teacher code from the file: ' + login.status);
+  const start = await post(r.base, '/api/start', { name: 'Eve', program: 'menu', code: 'class-code-from-env' });
+  expect(start.status === 200, 'the class code from the environment: ' + JSON.stringify(start.body));
+  expect(!/warning/.test(r.errors()), 'a warning without codes on the command line: ' + r.errors());
+  await r.stop();
+}
+{
+  // No class code, one name a proxy serves the classroom under, a random teacher code.
+  const r = await startClassroom(['--public-host', 'class.example.org']);
+  const code = r.teacher.split('#')[1];
+  const kept = path.join(r.data, 'teacher-code');
+  expect(fs.existsSync(kept) && fs.readFileSync(kept, 'utf8') === code + '\n', 'DATA/teacher-code does not hold the code');
+  expect(fs.existsSync(kept) && (fs.statSync(kept).mode & 0o777) === 0o600, 'DATA/teacher-code is not 0600');
+  expect(code.length >= 16 && /^[a-z0-9]+$/.test(code), 'a random teacher code of fewer than 80 bits: ' + code);
+  const p = new URL(r.base).port;
+  const get = (hostHeader) => rawRequest(r.base, `GET / HTTP/1.1\nHost: ${hostHeader}\nConnection: close\n\n`);
+  const status = (text) => Number(text.split(' ')[1]);
+  expect(status(await get('class.example.org')) === 200, 'the proxy\'s name refused');
+  expect(status(await get(`class.example.org:${p}`)) === 200, 'the proxy\'s name with a port refused');
+  expect(status(await get('evil.example')) === 403, 'a foreign Host answered without a class code');
+  if (ownAddress) expect(status(await get(`${ownAddress}:${p}`)) === 403, 'without a class code, the machine\'s address was answered');
+  const ws = socket(r.base.replace('127.0.0.1', 'localhost'), { first: 'attach x.y' });
+  await waitFor('the WebSocket under localhost answered', () => ws.closed || ws.texts.length);
+  expect(ws.status !== 403, 'a WebSocket under localhost refused');
+  const foreignWs = await rawRequest(r.base, `GET /ws HTTP/1.1\nHost: evil.example:${p}\nOrigin: http://evil.example:${p}\n` +
+    'Upgrade: websocket\nConnection: Upgrade\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\nSec-WebSocket-Version: 13\n\n');
+  expect(status(foreignWs) === 403, 'a WebSocket under a foreign Host: ' + foreignWs.split('\n')[0]);
+  await r.stop();
+}
+
+// ---- requests that cannot be read to their end: one answer, then closed ----
+{
+  const r = await startClassroom();
+  const h = new URL(r.base).host;
+  for (const [what, text, status] of [
+    ['a request line of 9 KB', `GET /${'a'.repeat(9000)} HTTP/1.1\nHost: ${h}\n\n`.repeat(3), 413],
+    ['headers of 9 KB', `GET / HTTP/1.1\nHost: ${h}\nX-Long: ${'b'.repeat(9000)}\n\n`.repeat(3), 413],
+    ['a body over the cap, then another request', `POST /api/start HTTP/1.1\nHost: ${h}\nOrigin: http://${h}\nContent-Length: 20000\n\n` +
+      'x'.repeat(20000) + `GET / HTTP/1.1\nHost: ${h}\n\n`, 413],
+    ['a request that is not HTTP', 'HELLO THERE\n\n'.repeat(3), 400],
+  ]) {
+    const c = client(r.base);
+    c.send(text);
+    await waitFor(what + ': the connection closed', () => c.closed, 5000).catch(() => {});
+    expect(c.closed && c.answers.length === 1 && c.answers[0].status === status && c.bytes < 4096,
+           `${what}: ${c.answers.map((a) => a.status)} answers, ${c.bytes} bytes, closed: ${c.closed}`);
+    c.close();
+  }
+  // A request's headers must have arrived within 10 s, however slowly they drip.
+  const slow = client(r.base);
+  await slow.opened;
+  const began = Date.now();
+  slow.send(`GET / HTTP/1.1\nHost: ${h}\n`);
+  const drip = setInterval(() => { if (!slow.closed) slow.send('X-A: b\n'); }, 1000);
+  await waitFor('the slow request closed', () => slow.closed, 15000).catch(() => {});
+  clearInterval(drip);
+  const took = Date.now() - began;
+  expect(slow.closed && took >= 9000 && took < 12500 && slow.answers.length === 0, `a dripping request lasted ${took} ms`);
+  slow.close();
+  await r.stop();
+}
+
+// ---- codes guessed at speed ----------------------------------------------
+// Four connections, each from an address of its own, guess the teacher code
+// for 10 s, and four more the class code; meanwhile the teacher signs in
+// from another address, and a student starts a program. Only answers that
+// judge a code count (429 "too many attempts" does not).
+{
+  const r = await startClassroom(['--teacher-code-file', codeFile('guess-teacher', 'the-real-teacher-code\n')],
+                                 { env: { CLASSROOM_CODE: 'the-real-class-code' } });
+  const h = new URL(r.base).host;
+  const counts = { teacher: { judged: 0, refused: 0, other: 0, retry: true }, class: { judged: 0, refused: 0, other: 0, retry: true } };
+  const end = Date.now() + 10000;
+  const guessers = [];
+  for (let i = 0; i < 8; i++) {
+    const kind = i < 4 ? 'teacher' : 'class';
+    guessers.push((async () => {
+      let n = 0;
+      let c = client(r.base, `127.0.0.${20 + i}`);
+      while (Date.now() < end) {
+        const text = kind === 'teacher' ? form(h, '/api/teacher/login', { code: `guess-${i}-${n++}` })
+          : form(h, '/api/start', { name: 'Guess', program: 'menu', code: `guess-${i}-${n++}` });
+        const a = await c.ask(text);
+        if (!a) { c = client(r.base, `127.0.0.${20 + i}`); continue; }
+        const t = counts[kind];
+        if (a.status === 403) t.judged++;
+        else if (a.status === 429) {
+          t.refused++;
+          t.retry &&= /retry-after: *\d+/i.test(a.head) && /too many attempts/i.test(a.body);
+          await sleep(5);  // still far faster than Retry-After, without taking the machine
+        }
+        else t.other++;
+      }
+      c.close();
+    })());
+  }
+  await sleep(4000);
+  let began = Date.now();
+  const teacher = await post(r.base, '/api/teacher/login', { code: 'the-real-teacher-code' });
+  const teacherTook = Date.now() - began;
+  began = Date.now();
+  const student = await post(r.base, '/api/start', { name: 'Fay', program: 'menu', code: 'the-real-class-code' });
+  const studentTook = Date.now() - began;
+  await Promise.all(guessers);
+  for (const kind of ['teacher', 'class']) {
+    const t = counts[kind];
+    expect(t.judged <= 30 && t.refused > 0 && t.other === 0 && t.retry,
+           `${kind} code guessed: ${t.judged} judged, ${t.refused} refused, ${t.other} other, Retry-After given: ${t.retry}`);
+    console.log(`${kind} code: ${t.judged} guesses judged in 10 s, ${t.refused} refused`);
+  }
+  expect(teacher.status === 200 && teacherTook < 3000, `the teacher during the guessing: ${teacher.status} after ${teacherTook} ms`);
+  expect(student.status === 200 && studentTook < 3000, `a student during the guessing: ${student.status} after ${studentTook} ms`);
+  await r.stop();
+}
+
+// ---- many connections from one address ------------------------------------
+// 300 half-sent requests from one address; a student from another gets the
+// page and a program within 3 s; the half-sent ones are closed once their
+// 10 s are up. With --max-per-address 50, only 50 of them are held at all.
+for (const cap of [null, 50]) {
+  const r = await startClassroom(cap ? ['--max-per-address', String(cap)] : []);
+  const h = new URL(r.base).host;
+  const from = cap ? '127.0.0.61' : '127.0.0.60';
+  const held = [];
+  for (let i = 0; i < 300; i++) {
+    const c = client(r.base, from);
+    c.opened.then(() => c.send(`GET / HTTP/1.1\nHost: ${h}\nX-Half: `), () => {});
+    held.push(c);
+  }
+  await Promise.allSettled(held.map((c) => c.opened));
+  await sleep(500);
+  const began = Date.now();
+  const student = client(r.base, '127.0.0.62');
+  const page = await student.ask(`GET / HTTP/1.1\nHost: ${h}\n\n`);
+  const start = await student.ask(form(h, '/api/start', { name: 'Gil', program: 'menu' }));
+  const took = Date.now() - began;
+  expect(page?.status === 200 && start?.status === 200 && took < 3000,
+         `a student beside 300 half-open connections: ${page?.status} ${start?.status} after ${took} ms`);
+  if (start?.status === 200) {
+    const s = socket(r.base, { first: 'attach ' + JSON.parse(start.body).session });
+    await waitFor('the program on the screen', () => s.bytes.length > 0, 3000).catch(() => {});
+    expect(s.bytes.length > 0, 'the student\'s program sent nothing beside 300 half-open connections');
+    s.ws.close();
+  }
+  student.close();
+  const open = held.filter((c) => !c.closed).length;
+  if (cap) expect(open <= cap, `--max-per-address ${cap}: ${open} connections of one address held`);
+  else expect(open === 300, `only ${open} of 300 connections of one address held under the default cap`);
+  await waitFor('the half-open connections closed', () => held.every((c) => c.closed), 13000).catch(() => {});
+  expect(held.every((c) => c.closed), `${held.filter((c) => !c.closed).length} half-open connections outlived 10 s`);
+  for (const c of held) c.close();
+  await r.stop();
+}
+
+// ---- out of open files: accepting pauses instead of spinning ------------
+{
+  const r = await startClassroom();
+  const h = new URL(r.base).host;
+  const pid = r.proc.pid;
+  const openNow = fs.readdirSync(`/proc/${pid}/fd`).length;
+  const hard = spawnSync('prlimit', ['--pid', String(pid), '--nofile', '--noheadings', '--output', 'HARD'], { encoding: 'utf8' }).stdout.trim();
+  const limit = (soft) => spawnSync('prlimit', ['--pid', String(pid), `--nofile=${soft}:${hard}`]).status === 0;
+  // The sanitizers need open files of their own to check memory (a pipe),
+  // so under them this is not tried.
+  const sanitized = /lib(a|ub)san/.test(fs.readFileSync(`/proc/${pid}/maps`, 'utf8'));
+  if (sanitized) console.log('out of open files: not tried under the sanitizers');
+  else if (expect(limit(openNow + 5), 'prlimit could not lower the classroom\'s limit')) {
+    const ticks = () => fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ').slice(11, 13).reduce((a, b) => a + Number(b), 0);
+    const crowd = [];
+    for (let i = 0; i < 30; i++) crowd.push(client(r.base, '127.0.0.70'));
+    await Promise.allSettled(crowd.map((c) => c.opened));
+    await sleep(300);
+    const before = ticks();
+    await sleep(2000);
+    const used = ticks() - before;  // in 1/100 s
+    expect(used < 40, `out of open files, the classroom used ${used / 100} s of processor in 2 s`);
+    for (const c of crowd) c.close();
+    limit(hard);
+    const c = client(r.base, '127.0.0.71');
+    const a = await Promise.race([c.ask(`GET / HTTP/1.1\nHost: ${h}\n\n`), sleep(3000).then(() => null)]);
+    expect(a?.status === 200, 'after open files were free again, no page: ' + a?.status);
+    c.close();
+  }
+  await r.stop();
+}
+
+fs.rmSync(scratch, { recursive: true, force: true });
 if (failed) { console.error(`${failed} refusal(s) failed`); process.exit(1); }
-console.log(`${cases.length + 9} refusals held`);
+console.log(`${cases.length + 9} refusals held, and the limits`);

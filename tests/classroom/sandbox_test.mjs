@@ -6,6 +6,7 @@
 // loopback of its own. Skipped when bubblewrap cannot make namespaces here.
 import { spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { check, post, socket, startClassroom, waitFor, bin } from './lib.mjs';
 
@@ -22,6 +23,22 @@ function descendants(pid) {
   const walk = (p) => { for (const [c, pp, comm] of rows) if (pp === String(p)) { found.push({ pid: c, comm }); walk(c); } };
   walk(pid);
   return found;
+}
+
+// Where bubblewrap cannot make its namespaces, --sandbox refuses to start
+// (status 2) with bubblewrap's own reason, instead of programs that end at
+// once. Such a place is made with bubblewrap itself: a user namespace that
+// allows no more of them, and no capabilities.
+const jail = ['/usr/bin/bwrap', '--unshare-user', '--disable-userns', '--cap-drop', 'ALL', '--dev-bind', '/', '/', '--'];
+if (spawnSync(jail[0], [...jail.slice(1), '/bin/true']).status === 0) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+  const r = spawnSync(jail[0], [...jail.slice(1), path.join(bin, 'classroom'), '--sandbox', '--port', '0', '--data', data],
+                      { encoding: 'utf8', timeout: 20000 });
+  fs.rmSync(data, { recursive: true, force: true });
+  check(r.status === 2 && /--sandbox cannot work here: bwrap: .*(namespace|permitted)/i.test(r.stderr) && r.stdout === '',
+        `--sandbox without namespaces: ${r.status} ${r.stderr} ${r.stdout}`);
+} else {
+  console.log('no place without namespaces could be made here: the refusal at start is not tried');
 }
 
 const room = await startClassroom(['--sandbox']);

@@ -23,8 +23,13 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_FALSE(d.options->sandbox);
   EXPECT_TRUE(d.options->classCode.empty());
 
+  EXPECT_EQ(d.options->maxPerAddress, 1000);
+  EXPECT_TRUE(d.options->publicHosts.empty());
+
   auto all = parseOptions({"--host", "0.0.0.0", "--port", "0", "--data", "/srv/c", "--code", "abcdef", "--teacher-code",
-                           "teach123", "--max-sessions", "2", "--sandbox"});
+                           "teach123", "--max-sessions", "2", "--sandbox", "--max-per-address", "40", "--public-host",
+                           "class.example.org", "--public-host", "other.example", "--code-file", "/c",
+                           "--teacher-code-file", "/t"});
   ASSERT_TRUE(all.options) << all.error;
   EXPECT_EQ(all.options->host, "0.0.0.0");
   EXPECT_EQ(all.options->port, 0);
@@ -33,6 +38,10 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->teacherCode, "teach123");
   EXPECT_EQ(all.options->maxSessions, 2);
   EXPECT_TRUE(all.options->sandbox);
+  EXPECT_EQ(all.options->maxPerAddress, 40);
+  EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
+  EXPECT_EQ(all.options->classCodeFile, "/c");
+  EXPECT_EQ(all.options->teacherCodeFile, "/t");
 }
 
 TEST(Options, Refused) {
@@ -42,7 +51,11 @@ TEST(Options, Refused) {
       {"--port", "-1"},
       {"--port", "80x"},
       {"--max-sessions", "0"},
-      {"--teacher-code", "short"},
+      {"--max-per-address", "0"},
+      {"--max-per-address", "x"},
+      {"--public-host", "evil.example/x"},
+      {"--public-host", ""},
+      {"--code-file", ""},
       {"--data", ""},
       {"--shell"},
       {"aviorn"},

@@ -1,0 +1,48 @@
+// The key bar: the keys a soft keyboard lacks, as buttons that send what
+// xterm.js sends for the physical key, without taking the focus from the
+// terminal (so a soft keyboard stays open).
+'use strict';
+(function () {
+  const ESC = '\x1b';
+  // [label, accessible name, bytes in normal mode, bytes with application cursor keys]
+  const KEYS = [
+    ['Esc', 'Escape', ESC, ESC],
+    ['Tab', 'Tab', '\t', '\t'],
+    ['↑', 'Up', ESC + '[A', ESC + 'OA'],
+    ['↓', 'Down', ESC + '[B', ESC + 'OB'],
+    ['←', 'Left', ESC + '[D', ESC + 'OD'],
+    ['→', 'Right', ESC + '[C', ESC + 'OC'],
+    ['Enter', 'Enter', '\r', '\r'],
+    ['PgUp', 'Page Up', ESC + '[5~', ESC + '[5~'],
+    ['PgDn', 'Page Down', ESC + '[6~', ESC + '[6~'],
+    ['Home', 'Home', ESC + '[H', ESC + 'OH'],
+    ['End', 'End', ESC + '[F', ESC + 'OF'],
+  ];
+
+  function bytesOf(term, name) {
+    const k = KEYS.find((x) => x[1] === name);
+    return k && (term.modes.applicationCursorKeysMode ? k[3] : k[2]);
+  }
+
+  function fill(bar, getTerm) {
+    for (const [label, name] of KEYS) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.dataset.key = name;
+      if (label !== name) b.setAttribute('aria-label', name);
+      // Pressing a button must not move the focus off the terminal.
+      for (const type of ['pointerdown', 'mousedown']) b.addEventListener(type, (ev) => ev.preventDefault());
+      b.addEventListener('click', () => {
+        const term = getTerm();
+        if (!term) return;
+        const hadFocus = document.activeElement === term.textarea;
+        term.input(bytesOf(term, name), true);
+        if (hadFocus && document.activeElement !== term.textarea) term.focus();
+      });
+      bar.appendChild(b);
+    }
+  }
+
+  window.ClassroomKeyBar = { fill, bytesOf, KEYS };
+})();

@@ -1,0 +1,258 @@
+// The server's limits, without a network: how often codes may be tried,
+// where the codes come from, which Host headers are answered, and the caps
+// that fit the open files allowed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/address.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "classroom/attempt_limiter.h"
+#include "classroom/descriptor_limits.h"
+#include "classroom/host_check.h"
+#include "classroom/options.h"
+#include "classroom/server.h"
+
+namespace classroom {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = AttemptLimiter::Clock;
+
+// One attempt: judged or refused; a judged one fails (the guesser's lot).
+struct Guesser {
+  AttemptLimiter& limiter;
+  Clock::time_point& now;
+  bool guess(const std::string& address) {
+    if (!limiter.admit(address, now).judge) return false;
+    limiter.failed(address, now);
+    return true;
+  }
+};
+
+TEST(AttemptLimiter, FiveFreeFailuresThenEachWaitDoublesUpToAMinute) {
+  AttemptLimiter limiter;
+  Clock::time_point now{};
+  Guesser g{limiter, now};
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(g.guess("10.0.0.1")) << i;
+  // The sixth waits a second, the seventh two, then four ...
+  auto refused = limiter.admit("10.0.0.1", now);
+  EXPECT_FALSE(refused.judge);
+  EXPECT_EQ(refused.retryAfter, 1s);
+  std::vector<Clock::duration> waits;
+  for (int i = 0; i < 9; ++i) {
+    auto a = limiter.admit("10.0.0.1", now);
+    if (!a.judge) {
+      now += a.retryAfter;
+      waits.push_back(a.retryAfter);
+    }
+    ASSERT_TRUE(g.guess("10.0.0.1"));
+  }
+  EXPECT_EQ(waits, (std::vector<Clock::duration>{1s, 2s, 4s, 8s, 16s, 32s, 60s, 60s, 60s}));
+  // Just before the wait is over: still refused.
+  now += 59s;
+  EXPECT_FALSE(limiter.admit("10.0.0.1", now).judge);
+  now += 1s;
+  EXPECT_TRUE(limiter.admit("10.0.0.1", now).judge);
+}
+
+TEST(AttemptLimiter, TheRightCodeClearsTheAddressAndQuietAddressesAreForgotten) {
+  AttemptLimiter limiter;
+  Clock::time_point now{};
+  Guesser g{limiter, now};
+  for (int i = 0; i < 5; ++i) g.guess("10.0.0.1");
+  EXPECT_FALSE(limiter.admit("10.0.0.1", now).judge);
+  now += 1s;
+  ASSERT_TRUE(limiter.admit("10.0.0.1", now).judge);
+  limiter.succeeded("10.0.0.1");
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(g.guess("10.0.0.1")) << i;
+  EXPECT_FALSE(limiter.admit("10.0.0.1", now).judge);
+  now += 11min;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(g.guess("10.0.0.1")) << "after ten quiet minutes, " << i;
+}
+
+// Many addresses together get no more than the server's budget: 10 at once
+// and one a second, however many guess; an address that has failed nothing
+// still has a small reserve, so the teacher at another machine gets in.
+TEST(AttemptLimiter, ManyAddressesTogetherStayWithinTheServersBudget) {
+  AttemptLimiter limiter;
+  Clock::time_point now{};
+  Guesser g{limiter, now};
+  int judged = 0;
+  const auto end = now + 10s;
+  for (; now < end; now += 10ms)
+    for (int a = 0; a < 40; ++a) judged += g.guess("10.0.1." + std::to_string(a));
+  EXPECT_LE(judged, 10 + 10 + 3 + 2);  // the budget, its refill, the reserve and its refill
+  EXPECT_GE(judged, 15);
+  // Every guesser has failed: the reserve is still there for a new address.
+  EXPECT_TRUE(limiter.admit("192.168.1.20", now).judge);
+  limiter.succeeded("192.168.1.20");
+  // The budget refills: a minute later a guesser (its own wait over) is judged again.
+  now += 1min;
+  EXPECT_TRUE(limiter.admit("10.0.1.0", now).judge);
+}
+
+TEST(AttemptLimiter, AWaitIsToldAndNoAddressesAreKeptWithoutBound) {
+  AttemptLimiter::Limits limits;
+  limits.maxAddresses = 3;
+  limits.serverBudget = 1000;
+  AttemptLimiter limiter(limits);
+  Clock::time_point now{};
+  Guesser g{limiter, now};
+  for (int i = 0; i < 5; ++i) g.guess("a");
+  now += 1s;
+  for (const char* other : {"b", "c", "d"}) g.guess(other);
+  // "a", the oldest, is forgotten: judged again at once.
+  EXPECT_TRUE(limiter.admit("a", now).judge);
+}
+
+TEST(ClientAddress, IPv4AsItIsIPv6ByItsPrefix) {
+  namespace ip = boost::asio::ip;
+  EXPECT_EQ(clientAddress(ip::make_address("192.168.1.7")), "192.168.1.7");
+  EXPECT_EQ(clientAddress(ip::make_address("::ffff:192.168.1.7")), "192.168.1.7");
+  EXPECT_EQ(clientAddress(ip::make_address("::1")), "::1");
+  EXPECT_EQ(clientAddress(ip::make_address("2001:db8:1:2:aaaa:bbbb:cccc:dddd")), "2001:db8:1:2::/64");
+  EXPECT_EQ(clientAddress(ip::make_address("2001:db8:1:2::9")), "2001:db8:1:2::/64");
+}
+
+TEST(HostCheck, NamesWithAndWithoutPorts) {
+  const std::map<std::string, std::string> names = {
+      {"127.0.0.1:8437", "127.0.0.1"},   {"Class.Example.ORG", "class.example.org"}, {"class.example.org.:443", "class.example.org"},
+      {"[::1]:8437", "::1"},             {"[::1]", "::1"},                           {"localhost", "localhost"},
+      {"", ""},                          {"[::1", ""},                               {"[::1]x", ""},
+      {"a.example:80x", ""},             {"a b", ""},                                {":8437", ""},
+      {"a.example:8437:1", ""},          {"evil.example/x", ""},
+  };
+  for (const auto& [header, name] : names) EXPECT_EQ(hostName(header), name) << header;
+}
+
+TEST(HostCheck, TheLoopbackTheListeningAddressAndTheProxysNamesOnly) {
+  const HostCheck check({"192.168.1.20", "class.example.org", "::1", "2001:db8::5"});
+  for (const char* ok : {"127.0.0.1:8437", "127.0.0.2", "localhost:8437", "LOCALHOST", "[::1]:8437", "192.168.1.20:8437",
+                         "class.example.org", "CLASS.example.org:443", "[2001:db8::5]:8437", "[2001:DB8:0::5]",
+                         "[::ffff:127.0.0.1]:80"})
+    EXPECT_TRUE(check.allows(ok)) << ok;
+  for (const char* refused : {"", "evil.example", "evil.example:8437", "127.0.0.1.evil.example", "192.168.1.21",
+                              "class.example.org.evil.example", "[2001:db8::6]", "localhost.evil.example:8437"})
+    EXPECT_FALSE(check.allows(refused)) << refused;
+}
+
+TEST(DescriptorCaps, AskedCapsKeptWhenTheyFitLoweredOtherwise) {
+  Caps wide = sizeCaps(524288, 60, 1000);
+  EXPECT_EQ(wide.sessions, 60);
+  EXPECT_EQ(wide.perAddress, 1000);
+  EXPECT_GT(wide.connections, 500000);
+  EXPECT_TRUE(wide.lowered.empty());
+
+  // The usual soft limit of 1024 with --max-sessions 300: both caps shrink
+  // so that programs, connections and the server's own files all fit.
+  Caps narrow = sizeCaps(1024, 300, 1000);
+  EXPECT_LT(narrow.sessions, 300);
+  EXPECT_LE(kServerReserve + kPerSession * narrow.sessions + narrow.connections, 1024);
+  EXPECT_GE(narrow.connections, kConnectionsPerSession * narrow.sessions);
+  EXPECT_LE(narrow.perAddress, narrow.connections / 2);
+  EXPECT_EQ(narrow.lowered.size(), 2u);
+
+  Caps tiny = sizeCaps(16, 60, 1000);
+  EXPECT_GE(tiny.sessions, 1);
+  EXPECT_GE(tiny.connections, 1);
+  EXPECT_GE(tiny.perAddress, 1);
+}
+
+TEST(DescriptorCaps, TheSoftLimitIsRaisedToTheHardOne) {
+  long now = raiseDescriptorLimit();
+  EXPECT_GE(now, 64);
+  EXPECT_EQ(raiseDescriptorLimit(), now);
+}
+
+class Codes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("classroom-codes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string file(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  }
+  CodeError settle(Options& o) {
+    return settleCodes(o, [this](const char* name) -> const char* {
+      auto it = env_.find(name);
+      return it == env_.end() ? nullptr : it->second.c_str();
+    });
+  }
+  std::filesystem::path dir_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(Codes, FromTheirFilesFirstLineOnly) {
+  Options o;
+  o.teacherCodeFile = file("teacher", "a-long-teacher-code\r\nsecond line\n");
+  o.classCodeFile = file("class", "class-code  \n");
+  env_["CLASSROOM_TEACHER_CODE"] = "not-this-one-either";
+  CodeError r = settle(o);
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(o.teacherCode, "a-long-teacher-code");
+  EXPECT_EQ(o.classCode, "class-code");
+  EXPECT_EQ(o.teacherCodeSource, CodeSource::file);
+}
+
+TEST_F(Codes, FromTheEnvironment) {
+  Options o;
+  env_["CLASSROOM_TEACHER_CODE"] = "teacher-code-from-env";
+  env_["CLASSROOM_CODE"] = "class-code";
+  EXPECT_EQ(settle(o).error, "");
+  EXPECT_EQ(o.teacherCode, "teacher-code-from-env");
+  EXPECT_EQ(o.classCode, "class-code");
+  EXPECT_EQ(o.classCodeSource, CodeSource::environment);
+  Options none;
+  env_.clear();
+  env_["CLASSROOM_CODE"] = "";
+  EXPECT_EQ(settle(none).error, "");
+  EXPECT_TRUE(none.teacherCode.empty()) << "a random one, then";
+  EXPECT_TRUE(none.classCode.empty());
+}
+
+TEST_F(Codes, OnTheCommandLineWithAWarningEach) {
+  Options o;
+  o.teacherCode = "teacher-code";
+  o.classCode = "class-code";
+  env_["CLASSROOM_CODE"] = "not-this";
+  CodeError r = settle(o);
+  EXPECT_EQ(r.error, "");
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_NE(r.warnings[0].find("every user"), std::string::npos);
+  EXPECT_EQ(o.classCode, "class-code");
+}
+
+TEST_F(Codes, Refused) {
+  struct Case {
+    const char* what;
+    std::string teacher, teacherFile, classCode, classFile;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"a teacher code of 9 characters", "123456789", "", "", "", "at least 10"},
+      {"a short teacher code in a file", "", file("short", "123456\n"), "", "", "at least 10"},
+      {"a file that is not there", "", (dir_ / "none").string(), "", "", "cannot read"},
+      {"an empty first line", "", file("empty", "\nteacher-code-on-line-2\n"), "", "", "holds no"},
+      {"the class code twice", "", "", "class-code", file("class", "class-code\n"), "twice"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    o.teacherCode = c.teacher;
+    o.teacherCodeFile = c.teacherFile;
+    o.classCode = c.classCode;
+    o.classCodeFile = c.classFile;
+    CodeError r = settle(o);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace classroom
