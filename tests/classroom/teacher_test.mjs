@@ -8,6 +8,7 @@
 // kept, opened with Enter and Space and closed with Escape, blinking), the
 // table and its endings, the charts of ROI to date and total profit, every
 // session's recording replayed and downloaded, Collect listing them.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -67,6 +68,16 @@ try {
   check(join.code === classCode && join.codeShown, 'join box code: ' + join.code);
   check(join.qr === 'QR code of ' + room.students[0] && join.qrSize >= 150, 'join box QR code: ' + JSON.stringify(join));
   check(join.fontPx >= 32, 'the join box is too small to project: ' + join.fontPx);
+  // The QR code reads back as the address (zbarimg, when it is there).
+  const qrFile = path.join(artefacts, 'teacher-join-qr.png');
+  await (await teacher.$('#join-qr svg')).screenshot({ path: qrFile });
+  try {
+    const read = execFileSync('zbarimg', ['--quiet', '--raw', qrFile], { encoding: 'utf8' }).trim();
+    check(read === room.students[0], 'the QR code reads ' + read);
+  } catch (e) {
+    if (e.code !== 'ENOENT') throw e;
+    console.log('zbarimg is missing: the QR code is not read back');
+  }
 
   // Five students.
   const sam = await studentPage();
