@@ -37,6 +37,7 @@
 
 #include "console/child_program.h"
 #include "console/colours.h"
+#include "console/frame_encoder.h"
 #include "console/internal.h"
 #include "console/key_decoder.h"
 
@@ -56,29 +57,111 @@ constexpr auto kQuietKnown = std::chrono::microseconds(500);
 constexpr int kMainFg = 15;
 constexpr int kMainBg = 1;
 
-TerminalBackend* active = nullptr;
 volatile sig_atomic_t restoring = 0;
 volatile sig_atomic_t resized = 0;
-int wakeWrite = -1;  // the resize handler wakes a poll() through this pipe
+volatile sig_atomic_t continued = 0;  // the program came back from a suspension of its own
+volatile sig_atomic_t resumed = 0;  // continued after a stop: what the terminal shows is not known
+int wakeWrite = -1;  // the signal handlers wake a poll() through this pipe
 int wakeRead = -1;
 
-void restoreOnSignal(int sig) {
-  if (!restoring) {
-    restoring = 1;
-    if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
-    if (active) active->stop();
+// The terminal as the shell had it and as the program uses it, for the
+// signal handlers: they give the terminal back without ncurses and without
+// ever waiting on it, since a stopped or unread terminal must not keep a
+// signal from ending or suspending the program.
+termios shellModes{};
+termios programModes{};
+int modesFd = -1;   // the terminal whose modes these are
+int noWaitFd = -1;  // the terminal opened once more, without blocking: a write never waits
+volatile sig_atomic_t ownsTerminal = 0;  // this program draws on the terminal now
+// What leaves the screen as the shell had it (colours, cursor, the
+// alternate screen), and what enters it again.
+char leaveBytes[256];
+std::size_t leaveLength = 0;
+char enterBytes[64];
+std::size_t enterLength = 0;
+
+void writeNoWait(const char* b, std::size_t n) {
+  while (noWaitFd >= 0 && n > 0) {
+    ssize_t w = ::write(noWaitFd, b, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal takes nothing now: it goes without
+    b += w;
+    n -= static_cast<std::size_t>(w);
   }
-  signal(sig, SIG_DFL);
-  raise(sig);
 }
 
-void onResize(int) {
-  int saved = errno;
-  resized = 1;
+void wake() {
   if (wakeWrite >= 0) {
     char b = 1;
     [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
   }
+}
+
+// The terminal back as the shell had it; safe in a signal handler.
+void giveBackTerminal() {
+  writeNoWait(leaveBytes, leaveLength);
+  ::tcsetattr(modesFd, TCSANOW, &shellModes);
+}
+
+void restoreOnSignal(int sig) {
+  int saved = errno;
+  if (!restoring) {
+    restoring = 1;
+    if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+    if (ownsTerminal) giveBackTerminal();
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = saved;
+}
+
+// Ctrl-Z: the terminal goes back to the shell, the program stops, and when
+// it is continued takes the terminal again; the next wait for a key or a
+// tick redraws the screen. A SIGTSTP that comes right after the SIGCONT,
+// even within this handler, stops the program again: before the handler is
+// in force once more it stops at once, with the shell's modes, and after
+// that it waits, blocked, for the handler's return.
+void onSuspend(int) {
+  int saved = errno;
+  bool mine = ownsTerminal;
+  if (mine) giveBackTerminal();
+  struct sigaction stopNow {}, ours {};
+  stopNow.sa_handler = SIG_DFL;
+  sigemptyset(&stopNow.sa_mask);
+  ::sigaction(SIGTSTP, &stopNow, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::raise(SIGTSTP);                             // held: blocked while this handler runs
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);   // stops here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (mine && ownsTerminal) {
+    ::tcsetattr(modesFd, TCSANOW, &programModes);
+    writeNoWait(enterBytes, enterLength);  // what the program still writes goes to its screen
+    continued = 1;
+    wake();
+  }
+  errno = saved;
+}
+
+// Appends a capability of the terminal to a handler's bytes.
+void appendCapability(char* to, std::size_t size, std::size_t& length, const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(cap);
+  if (length + n > size) return;
+  std::memcpy(to + length, cap, n);
+  length += n;
+}
+
+void onResize(int sig) {
+  int saved = errno;
+  if (sig == SIGCONT)
+    resumed = 1;
+  else
+    resized = 1;
+  wake();
   errno = saved;
 }
 
@@ -98,6 +181,12 @@ bool hasCapability(const char* name) {
 void putCapability(const char* name) {
   char* cap = tigetstr(const_cast<char*>(name));
   if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) putp(cap);
+}
+
+// A capability without parameters, appended to a frame.
+void putString(std::string& out, const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) out += cap;
 }
 
 timespec until(Clock::time_point t) {
@@ -124,22 +213,47 @@ void TerminalBackend::start() {
       wakeWrite = fds[1];
     }
   }
-  // Before ncurses, which then leaves the resize signal to us.
-  if (!ignored(SIGWINCH)) {
+  // Flow control off before the first byte goes out: a Ctrl-S typed while
+  // the program started (during a hand-over, say) must not stop it. The
+  // terminal starts its output again when IXON goes.
+  modesFd = fileno(out_);
+  bool haveModes = ::tcgetattr(modesFd, &shellModes) == 0;
+  if (haveModes) {
+    termios t = shellModes;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(modesFd, TCSANOW, &t);
+  }
+  if (noWaitFd < 0) {
+    if (const char* name = ::ttyname(modesFd)) noWaitFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  // Before ncurses, which then leaves suspending and the resize signal to us.
+  if (haveModes && !ignored(SIGTSTP)) {
+    struct sigaction sa {};
+    sa.sa_handler = onSuspend;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTSTP, &sa, nullptr);
+  }
+  for (int sig : {SIGWINCH, SIGCONT}) {
+    if (ignored(sig)) continue;
     struct sigaction sa {};
     sa.sa_handler = onResize;
     sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGWINCH, &sa, nullptr);
+    ::sigaction(sig, &sa, nullptr);
   }
 
   screen_ = newterm(nullptr, out_, in_);
-  if (!screen_) return;
+  if (!screen_) {
+    if (haveModes) ::tcsetattr(modesFd, TCSANOW, &shellModes);
+    return;
+  }
   set_term(screen_);
   if (!hasCapability("cup")) {  // a terminal that cannot place the cursor cannot show a screen
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    if (haveModes) ::tcsetattr(modesFd, TCSANOW, &shellModes);
     return;
   }
   started_ = true;
@@ -151,13 +265,17 @@ void TerminalBackend::start() {
   curs_set(0);
   leaveok(stdscr, TRUE);
   cursorShown_ = false;
-  // Flow control off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
-  termios t{};
-  if (::tcgetattr(fileno(out_), &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    ::tcsetattr(fileno(out_), TCSANOW, &t);
-    def_prog_mode();  // what ncurses restores after a suspension
+  // Flow control stays off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
+  if (haveModes) {
+    ::tcgetattr(modesFd, &programModes);
+    programModes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(modesFd, TCSANOW, &programModes);
+    def_prog_mode();  // what ncurses restores after it left the screen
   }
+  leaveLength = 0;
+  for (const char* cap : {"sgr0", "op", "cnorm", "rmcup"}) appendCapability(leaveBytes, sizeof leaveBytes, leaveLength, cap);
+  enterLength = 0;
+  appendCapability(enterBytes, sizeof enterBytes, enterLength, "smcup");
   if (has_colors()) {
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -170,7 +288,8 @@ void TerminalBackend::start() {
         if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansiFromPc(bg)));
       }
   }
-  active = this;
+  encoder_ = ecmaEncoder();
+  ownsTerminal = haveModes;
   // After ncurses' own set-up, so that these are the handlers in force.
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (catchSignal[i]) signal(kFatalSignals[i], restoreOnSignal);
@@ -208,10 +327,50 @@ void TerminalBackend::sendFramesWhole() {
 void TerminalBackend::stop() {
   if (!started_) return;
   started_ = false;
-  if (active == this) active = nullptr;
+  ownsTerminal = 0;
+  if (encoder_) {
+    // ncurses last drew the screen at the start: the colours back to the
+    // terminal's own, and ncurses told where the cursor is, before it ends.
+    static const char plain[] = "\x1b[m";
+    writeAll(plain, sizeof plain - 1);
+  }
   curs_set(1);
   endwin();
   if (out_) std::fflush(out_);
+  ::tcsetattr(modesFd, TCSADRAIN, &shellModes);  // flow control as the shell had it, too
+}
+
+std::optional<FrameEncoder> TerminalBackend::ecmaEncoder() const {
+  // The cursor addressed as ECMA-48 does, colours (if any) set by SGR, and a
+  // last column that does not scroll the screen: the frames are written
+  // here. Any other terminal is left to ncurses.
+  auto expands = [](const char* name, std::initializer_list<int> params, const char* expected) {
+    char* cap = tigetstr(const_cast<char*>(name));
+    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return false;
+    int p[2] = {0, 0};
+    int k = 0;
+    for (int v : params) p[k++] = v;
+    const char* got = k == 1 ? tiparm(cap, p[0]) : tiparm(cap, p[0], p[1]);
+    return got != nullptr && std::strcmp(got, expected) == 0;
+  };
+  if (!expands("cup", {4, 9}, "\x1b[5;10H")) return std::nullopt;
+  if (tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0) return std::nullopt;
+  if (!has_colors()) return FrameEncoder(FrameEncoder::Colours::None);
+  if (!expands("setaf", {1}, "\x1b[31m") || !expands("setab", {1}, "\x1b[41m")) return std::nullopt;
+  if (!colours16_) return FrameEncoder(FrameEncoder::Colours::Eight);
+  if (!expands("setaf", {9}, "\x1b[91m")) return std::nullopt;
+  return FrameEncoder(FrameEncoder::Colours::Sixteen);
+}
+
+void TerminalBackend::writeAll(const char* bytes, std::size_t n) {
+  int fd = fileno(out_);
+  while (n > 0) {
+    ssize_t w = ::write(fd, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal is gone: nothing to be done here
+    bytes += w;
+    n -= static_cast<std::size_t>(w);
+  }
 }
 
 void TerminalBackend::handOver() {
@@ -223,10 +382,12 @@ void TerminalBackend::handOver() {
   putCapability("sgr0");
   putCapability("op");
   std::fflush(out_);
-  reset_shell_mode();  // the terminal's modes as the shell had them
+  ownsTerminal = 0;
+  // The terminal's modes as the shell had them; the next program takes
+  // flow control off again before it writes.
+  ::tcsetattr(modesFd, TCSADRAIN, &shellModes);
   // Still started: should the next program fail to start, stop() leaves the
   // alternate screen before the message.
-  if (active == this) active = nullptr;
 }
 
 void TerminalBackend::leaveToMenu() {
@@ -236,8 +397,9 @@ void TerminalBackend::leaveToMenu() {
 
 void TerminalBackend::takeBack() {
   if (!started_) return;
-  active = this;
+  ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
   reset_prog_mode();
+  ownsTerminal = 1;
   putCapability("smcup");  // the child may have left the alternate screen at its end
   clearok(curscr, TRUE);   // what the terminal shows is the child's
   fullRedraw_ = true;
@@ -245,6 +407,7 @@ void TerminalBackend::takeBack() {
   flushinp();
   input_.clear();
   lonelyEscape_ = false;
+  lastWasCr_ = false;
   resized = 1;  // the size may have changed meanwhile
   followResize();
 }
@@ -299,6 +462,10 @@ void TerminalBackend::showSizeNotice() {
   if (noticeShown_) return;
   noticeShown_ = true;
   fullRedraw_ = true;
+  if (encoder_) {
+    clearok(curscr, TRUE);  // ncurses does not know what the frames left on the terminal
+    encoder_->forget();
+  }
   wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
   erase();
   attrset(static_cast<int>(colours(7, 0)));
@@ -319,6 +486,10 @@ void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
                      (s.cursorVisible && (s.cursorRow != cursorRow_ || s.cursorCol != cursorCol_));
   if (!fullRedraw_ && !cursorMoved && std::memcmp(cells.data(), shadow_.data(), cells.size() * sizeof(Cell)) == 0)
     return;  // nothing changed: nothing to send
+  if (encoder_) {
+    drawEcma(s, now);
+    return;
+  }
   if (fullRedraw_) {
     noticeShown_ = false;
     top_ = (LINES - kRows) / 2;
@@ -347,6 +518,34 @@ void TerminalBackend::draw(const Screen& s, Clock::time_point now) {
   if (cursorShown_) move(top_ + s.cursorRow - 1, left_ + s.cursorCol - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  lastFrame_ = now;
+  keyArrived_ = false;
+}
+
+void TerminalBackend::drawEcma(const Screen& s, Clock::time_point now) {
+  FrameEncoder& enc = *encoder_;
+  std::string out;
+  bool whole = fullRedraw_;
+  if (whole) {
+    noticeShown_ = false;
+    top_ = (LINES - kRows) / 2;
+    left_ = (COLS - kCols) / 2;
+    enc.forget();
+    enc.place(top_ + 1, left_ + 1, COLS);
+    putString(out, "civis");  // whatever the terminal had: shown again below if need be
+    cursorShown_ = false;
+    enc.clear(out);
+  }
+  enc.encode(s.cells(), shadow_, whole, out);
+  fullRedraw_ = false;
+  if (s.cursorVisible != cursorShown_) {
+    cursorShown_ = s.cursorVisible;
+    putString(out, cursorShown_ ? "cnorm" : "civis");
+  }
+  cursorRow_ = s.cursorRow;
+  cursorCol_ = s.cursorCol;
+  if (cursorShown_) enc.moveTo(s.cursorRow, s.cursorCol, out);
+  writeAll(out.data(), out.size());
   lastFrame_ = now;
   keyArrived_ = false;
 }
@@ -386,8 +585,20 @@ void TerminalBackend::presentNow(const Screen& s) {
 }
 
 void TerminalBackend::followResize() {
+  if (continued || resumed) {
+    // Back from a stop: the terminal showed the shell meanwhile.
+    continued = 0;
+    resumed = 0;
+    resized = 1;  // and may have changed its size
+    clearok(curscr, TRUE);
+    curs_set(1);  // the shell had the cursor; ncurses is told it is hidden again
+    curs_set(0);
+    leaveok(stdscr, TRUE);
+    cursorShown_ = false;
+  }
   if (!resized) return;
   resized = 0;
+  resumed = 0;
   char buf[64];
   while (::read(wakeRead, buf, sizeof buf) > 0) {
   }
@@ -408,9 +619,15 @@ std::optional<int> TerminalBackend::takeKey() {
     }
   }
   while (!input_.empty()) {
+    // The LF of a CR LF that came in two reads belongs to the CR's ENTER.
+    if (std::exchange(lastWasCr_, false) && input_[0] == '\n') {
+      input_.erase(0, 1);
+      continue;
+    }
     bool quiet = Clock::now() - lastByte_ >= kEscapeTimeout;
     DecodedKey d = decodeKey(input_, quiet);
     if (d.length == 0) return std::nullopt;  // the rest of a key is still to come
+    lastWasCr_ = d.length == 1 && input_[0] == '\r';
     input_.erase(0, d.length);
     if (d.key < 0) continue;   // no key: dropped whole
     if (!fits()) continue;     // keys do nothing while the size notice shows
@@ -507,7 +724,7 @@ void TerminalBackend::tickPause() {
     // tick and the next frame are both due, or a key comes.
     auto frameDue = lastFrame_ + kTickFrameGap;
     if (now >= frameDue) {
-      draw(detail::state().screen, now);
+      if (fits()) draw(detail::state().screen, now);  // else the size notice stands
       frameDue = now + kTickFrameGap;
     }
     auto wake = std::max(nextTick_, frameDue);
@@ -538,6 +755,7 @@ void TerminalBackend::dropTypedKeys() {
   flushinp();  // what the terminal holds for the program
   input_.clear();  // and what was read but not yet decoded
   lonelyEscape_ = false;
+  lastWasCr_ = false;
 }
 
 int runTerminal(const std::function<void()>& body) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/frame_encoder.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -48,6 +49,9 @@ class TerminalBackend : public Backend {
   void sendFramesWhole();
   bool fits() const;
   void draw(const Screen& s, Clock::time_point now);
+  void drawEcma(const Screen& s, Clock::time_point now);  // with encoder_
+  std::optional<FrameEncoder> ecmaEncoder() const;
+  void writeAll(const char* bytes, std::size_t n);
   void drawCell(int row, int col, const Cell& c);
   short pairOf(int fg, int bg) const;
   unsigned long colours(int fg, int bg) const;  // the attribute of a colour pair, none without colours
@@ -69,7 +73,9 @@ class TerminalBackend : public Backend {
   bool cursorShown_ = false;
   int cursorRow_ = 0, cursorCol_ = 0;
   int top_ = 0, left_ = 0;
-  std::vector<Cell> shadow_ = std::vector<Cell>(kRows * kCols);
+  std::vector<Cell> shadow_ = std::vector<Cell>(kRows * kCols);  // what the terminal shows
+  // Frames written here, for a terminal that speaks ECMA-48; none: through ncurses.
+  std::optional<FrameEncoder> encoder_;
   // Frames: at most one per kFrameGap while a program runs on its own; the
   // first after a key, one before a wait and a flush() go out at once,
   // except that a flushed frame stays a whole gap.
@@ -84,6 +90,7 @@ class TerminalBackend : public Backend {
   Clock::time_point lastByte_{};
   Clock::time_point quietAt_{};  // when a wait last ended with nothing to read
   bool lonelyEscape_ = false;  // an ESCAPE known to be alone, to be taken first
+  bool lastWasCr_ = false;     // the last key was a CR, the last byte read
   Clock::time_point nextTick_{};
 };
 

@@ -43,3 +43,12 @@ last=$(python3 "$here/recorded_field.py" "$WORK/out" 1 64 14 | grep -B1 WAIT | g
 while read -r count; do
   [ "$count" = 1001 ] || fail "the count before WAIT was '$count', not 1001"
 done <<< "$last"
+
+# A terminal made too small while the game ticks shows the size notice and
+# nothing of the game until it is large enough again.
+"${T[@]}" resize-window -t main -x 60 -y 20
+wait_for "Please make this terminal at least 80 columns by 25 rows."
+sleep 0.5
+screen_text | grep -q -e Speed -e "Other destinations" -e Accounts && fail "the game drawn on a terminal too small"
+"${T[@]}" resize-window -t main -x 80 -y 25
+wait_for "Cumulative Figures"
