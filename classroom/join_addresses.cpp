@@ -69,9 +69,13 @@ std::vector<MachineAddress> machineAddresses() {
 std::vector<std::string> studentAddresses(const std::string& host, unsigned short port, const std::string& publicHost,
                                           const std::vector<MachineAddress>& machine) {
   std::vector<std::string> out;
-  if (!publicHost.empty()) out.push_back(url(publicHost, publicHost.find(':') != std::string::npos, port));
-  for (auto& u : machineUrls(host, port, machine))
+  // The proxy's name: the proxy takes the students' https on its own port.
+  if (!publicHost.empty()) out.push_back("https://" + publicHost + "/");
+  for (auto& u : machineUrls(host, port, machine)) {
+    const bool loopback = u.rfind("http://127.", 0) == 0 || u.rfind("http://[::1]", 0) == 0;
+    if (!publicHost.empty() && loopback) continue;  // behind a proxy, only the machine itself would reach it
     if (std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
+  }
   return out;
 }
 

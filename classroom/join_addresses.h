@@ -18,11 +18,12 @@ struct MachineAddress {
 // The machine's addresses of its interfaces that are up, in their order.
 std::vector<MachineAddress> machineAddresses();
 
-// "http://HOST:PORT/" for each address a student can type, `publicHost`
-// (a name for the machine, "" for none) first. Listening on one address,
-// that address; on every address ("0.0.0.0", "::"), each of the machine's
-// (IPv6 ones only for "::"), never the unspecified one nor a link-local
-// one, the loopback only when there is no other.
+// "http://HOST:PORT/" for each address a student can type, first
+// "https://NAME/" for `publicHost` (the name a reverse proxy serves the
+// classroom under, "" for none). Listening on one address, that address; on
+// every address ("0.0.0.0", "::"), each of the machine's (IPv6 ones only for
+// "::"), never the unspecified one nor a link-local one, the loopback only
+// when there is no other and no public name.
 std::vector<std::string> studentAddresses(const std::string& host, unsigned short port, const std::string& publicHost,
                                           const std::vector<MachineAddress>& machine);
 

@@ -1,7 +1,8 @@
 // A session watched again on the teacher's page: its recording (asciicast
 // v2, the terminal's own output with the time of each piece) played into a
 // terminal as the student saw it, with play, pause, speeds of 1x to 16x and
-// a position bar. Pauses longer than 2 s are played as 2 s.
+// a position bar. Pauses longer than 2 s are played as 2 s; the replay
+// ends on the program's last screen.
 'use strict';
 (function () {
   const kIdleLimit = 2;
@@ -23,6 +24,11 @@
   let returnFocus = null;
   let generation = 0;
 
+  // The programs draw on the terminal's second screen and leave it when they
+  // end, which would blank the replay's last picture: the replay stays on one
+  // screen, so that it ends on what the student saw last.
+  const screenSwitch = /\x1b\[\?(?:1049|1047|47)[hl]/g;
+
   function parse(text) {
     const lines = text.split('\n').filter((l) => l.trim() !== '');
     const header = JSON.parse(lines[0]);
@@ -35,7 +41,7 @@
       const gap = t - previous;
       if (gap > kIdleLimit) shift += gap - kIdleLimit;
       previous = t;
-      out.push([t - shift, data]);
+      out.push([t - shift, data.replace(screenSwitch, '')]);
     }
     return { header, events: out };
   }

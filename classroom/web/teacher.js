@@ -129,8 +129,13 @@
     if (gridSort === 'name') order.sort((a, b) => a.student.localeCompare(b.student) || a.seconds - b.seconds);
     else order.sort((a, b) => b.seconds - a.seconds || a.student.localeCompare(b.student));
     const keep = new Set(order.map((s) => s.id));
+    // A focused card whose program ended hands the focus to its neighbour.
+    let lostAt = -1;
     for (const [id, e] of cards) {
-      if (!keep.has(id)) { e.card.remove(); cards.delete(id); }
+      if (keep.has(id)) continue;
+      if (document.activeElement === e.card) lostAt = Array.prototype.indexOf.call(grid.children, e.card);
+      e.card.remove();
+      cards.delete(id);
     }
     const focused = document.activeElement;
     let at = grid.firstElementChild;
@@ -150,6 +155,10 @@
     if (focused && focused.classList && focused.classList.contains('card') && focused.isConnected &&
         document.activeElement !== focused) {
       focused.focus({ preventScroll: true });
+    }
+    if (lostAt >= 0) {
+      const next = grid.children[Math.min(lostAt, grid.children.length - 1)];
+      (next || document.getElementById('grid-title')).focus({ preventScroll: true });
     }
     empty.hidden = sessions.length > 0;
     empty.textContent = sessions.length && !order.length ? 'No running program matches.' : 'No student is running a program.';

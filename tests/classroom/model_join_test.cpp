@@ -27,7 +27,9 @@ TEST(StudentAddresses, OnePerAddressAStudentCanType) {
        V{"http://192.168.1.20:8437/", "http://10.0.0.7:8437/", "http://[2001:db8::20]:8437/"}},
       {"0.0.0.0", "", &kLoopbackOnly, V{"http://127.0.0.1:8437/"}},
       {"0.0.0.0", "class.school.example", &kLaptop,
-       V{"http://class.school.example:8437/", "http://192.168.1.20:8437/", "http://10.0.0.7:8437/"}},
+       V{"https://class.school.example/", "http://192.168.1.20:8437/", "http://10.0.0.7:8437/"}},
+      {"127.0.0.1", "class.school.example", &kLaptop, V{"https://class.school.example/"}},  // behind the proxy
+      {"0.0.0.0", "class.school.example", &kLoopbackOnly, V{"https://class.school.example/"}},
       {"192.168.1.20", "", &kLaptop, V{"http://192.168.1.20:8437/"}},
       {"127.0.0.1", "", &kLaptop, V{"http://127.0.0.1:8437/"}},
       {"::1", "", &kLaptop, V{"http://[::1]:8437/"}},

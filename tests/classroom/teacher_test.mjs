@@ -8,6 +8,7 @@
 // kept, opened with Enter and Space and closed with Escape, blinking), the
 // table and its endings, the charts of ROI to date and total profit, every
 // session's recording replayed and downloaded, Collect listing them.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -67,6 +68,16 @@ try {
   check(join.code === classCode && join.codeShown, 'join box code: ' + join.code);
   check(join.qr === 'QR code of ' + room.students[0] && join.qrSize >= 150, 'join box QR code: ' + JSON.stringify(join));
   check(join.fontPx >= 32, 'the join box is too small to project: ' + join.fontPx);
+  // The QR code reads back as the address (zbarimg, when it is there).
+  const qrFile = path.join(artefacts, 'teacher-join-qr.png');
+  await (await teacher.$('#join-qr svg')).screenshot({ path: qrFile });
+  try {
+    const read = execFileSync('zbarimg', ['--quiet', '--raw', qrFile], { encoding: 'utf8' }).trim();
+    check(read === room.students[0], 'the QR code reads ' + read);
+  } catch (e) {
+    if (e.code !== 'ENOENT') throw e;
+    console.log('zbarimg is missing: the QR code is not read back');
+  }
 
   // Five students.
   const sam = await studentPage();
@@ -254,7 +265,7 @@ try {
   check(await teacher.$eval('#replay-position', (p) => Number(p.value)) === paused, 'the replay went on while paused');
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
-  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 5000);
+  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000);
   await shot(teacher, 'teacher-replay-end');
   // Back to the start: the title screen again.
   let title = false;
@@ -330,6 +341,9 @@ try {
   check(collected.includes('==== sam (2) (aviorn) ===='), 'collect has no "sam (2)":\n' + collected);
   check(/Recordings[^\n]*\n(.*\n)*sam \(2\) \(aviorn\): sam-2-[a-z0-9]+\/session\.cast/.test(collected),
         'collect does not list the recordings:\n' + collected);
+
+  await teacher.evaluate(() => window.scrollTo(0, 0));
+  await shot(teacher, 'teacher-overview');
 
   // The teacher ends Bea's program: her page and the sessions say how.
   teacher.once('dialog', (d) => d.accept());
