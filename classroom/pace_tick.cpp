@@ -1,9 +1,12 @@
 #include "classroom/pace_tick.h"
 
+#include <algorithm>
+#include <boost/asio/post.hpp>
+
 namespace classroom {
 
 PaceTick::PaceTick(boost::asio::io_context& io, Period period)
-    : timer_(io), period_(period), next_(std::chrono::steady_clock::now()) {}
+    : io_(io), timer_(io), period_(period), next_(std::chrono::steady_clock::now()) {}
 
 void PaceTick::wait(std::weak_ptr<Paced> who) {
   due_.push_back(std::move(who));
@@ -14,16 +17,31 @@ void PaceTick::wait(std::weak_ptr<Paced> who) {
   next_ = next_ + period_ > now ? next_ + period_ : now + period_;
   timer_.expires_at(next_);
   timer_.async_wait([this](boost::system::error_code ec) {
+    if (ec) return;  // the tick itself is gone
     armed_ = false;
-    if (!ec) sweep();
+    sweep();
   });
 }
 
 void PaceTick::sweep() {
-  sweeping_.swap(due_);
-  for (auto& w : sweeping_)
-    if (auto p = w.lock()) p->paceDue();
+  if (swept_ < sweeping_.size()) {
+    // The last sweep is still under way (a very large class): the ones due
+    // since join it.
+    sweeping_.insert(sweeping_.end(), due_.begin(), due_.end());
+    due_.clear();
+    return;
+  }
   sweeping_.clear();
+  sweeping_.swap(due_);
+  swept_ = 0;
+  sweepBatch();
+}
+
+void PaceTick::sweepBatch() {
+  std::size_t end = std::min(sweeping_.size(), swept_ + kBatch);
+  for (; swept_ < end; ++swept_)
+    if (auto p = sweeping_[swept_].lock()) p->paceDue();
+  if (swept_ < sweeping_.size()) boost::asio::post(io_, [this] { sweepBatch(); });
 }
 
 }  // namespace classroom

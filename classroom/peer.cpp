@@ -29,6 +29,10 @@ Peer::~Peer() { server_.connectionClosed(); }
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
+  // Frames go out as they come: a small frame behind another is not held
+  // for the browser's delayed acknowledgement (up to 40 ms).
+  beast::error_code nodelay;
+  beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), nodelay);
   // Pings every 10 s: a connection that answers nothing for 20 s is lost.
   websocket::stream_base::timeout t{};
   t.handshake_timeout = std::chrono::seconds(20);

@@ -8,6 +8,7 @@
 // kept, opened with Enter and Space and closed with Escape, blinking), the
 // table and its endings, the charts of ROI to date and total profit, every
 // session's recording replayed and downloaded, Collect listing them.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -67,6 +68,16 @@ try {
   check(join.code === classCode && join.codeShown, 'join box code: ' + join.code);
   check(join.qr === 'QR code of ' + room.students[0] && join.qrSize >= 150, 'join box QR code: ' + JSON.stringify(join));
   check(join.fontPx >= 32, 'the join box is too small to project: ' + join.fontPx);
+  // The QR code reads back as the address (zbarimg, when it is there).
+  const qrFile = path.join(artefacts, 'teacher-join-qr.png');
+  await (await teacher.$('#join-qr svg')).screenshot({ path: qrFile });
+  try {
+    const read = execFileSync('zbarimg', ['--quiet', '--raw', qrFile], { encoding: 'utf8' }).trim();
+    check(read === room.students[0], 'the QR code reads ' + read);
+  } catch (e) {
+    if (e.code !== 'ENOENT') throw e;
+    console.log('zbarimg is missing: the QR code is not read back');
+  }
 
   // Five students.
   const sam = await studentPage();
@@ -205,7 +216,7 @@ try {
     const svg = document.getElementById('chart-roi');
     const label = svg.getAttribute('aria-label') || svg.querySelector('title').textContent;
     const lines = Array.from(svg.querySelectorAll('g.game'), (g) => ({
-      name: g.querySelector('text.name').textContent,
+      name: svg.querySelector(`text.name[data-session="${g.dataset.session}"]`).textContent,
       points: g.querySelector('polyline').getAttribute('points').split(' ').length,
     }));
     return { label, lines, profit: document.querySelectorAll('#chart-profit g.game').length };
@@ -219,7 +230,7 @@ try {
   await teacher.screenshot({ path: path.join(artefacts, 'teacher-page-full.png'), fullPage: true });
   const only = await teacher.$$eval('#chart-only option', (o) => o.find((x) => x.textContent === 'sam (2)').value);
   await teacher.select('#chart-only', only);
-  const alone = await teacher.$$eval('#chart-roi g.game text.name', (t) => t.map((x) => x.textContent));
+  const alone = await teacher.$$eval('#chart-roi text.name', (t) => t.map((x) => x.textContent));
   check(JSON.stringify(alone) === JSON.stringify(['sam (2)']), 'one line alone: ' + alone);
   await teacher.select('#chart-only', '');
 
