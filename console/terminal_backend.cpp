@@ -68,6 +68,7 @@ void restoreOnSignal(int sig) {
   if (!restoring) {
     restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+    if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
     if (active) active->stop();
   }
   signal(sig, SIG_DFL);
