@@ -21,6 +21,7 @@ import time
 
 VERBOSE = bool(os.environ.get("KEY_CAMPAIGN_VERBOSE"))
 READ_LIMIT = 5.0       # seconds for a program to take what was typed
+START_LIMIT = 5.0      # seconds from the fork to the first frame: a sanitizer build starts slowly
 FRAME_LIMIT = 2.0      # seconds to a frame where one is due
 RECORD = 70            # bytes of an idea log record
 # Ends of a program by its own choice and their statuses; vestro and review
@@ -237,7 +238,7 @@ class Campaign:
             pass
         self.pid = pid
         self.pending = b""
-        return self.expect_frame("start")
+        return self.expect_frame("start", limit=START_LIMIT)
 
     def status(self, stopped=True):
         """('exited', code) / ('killed', signal) / ('stopped', signal) / None, the process left unreaped."""
@@ -303,15 +304,15 @@ class Campaign:
         """Bytes typed that the program has not read yet."""
         return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
-    def expect_frame(self, why):
-        """True when output comes within the limit (or the program ended)."""
-        mark = time.monotonic()
-        st = self.pump(FRAME_LIMIT, lambda: self.last_output > mark)
+    def expect_frame(self, why, mark=None, limit=FRAME_LIMIT):
+        """True when output comes within the limit after `mark` (or the program ended)."""
+        mark = time.monotonic() if mark is None else mark
+        st = self.pump(limit, lambda: self.last_output > mark)
         if st is not None:
             return self.after_change(st)
         if self.last_output > mark:
             return True
-        self.fault("hang", "no frame within %g s after %s" % (FRAME_LIMIT, why))
+        self.fault("hang", "no frame within %g s after %s" % (limit, why))
         self.kill()
         return False
 
@@ -322,8 +323,42 @@ class Campaign:
         self.ended(st, None)
         return False
 
+    def group(self):
+        """(pid, state) of every process in the program's group: the menu
+        runs the programs it starts as children in its own group."""
+        out = []
+        for d in os.listdir("/proc"):
+            if not d.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % d) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == self.pid and fields[0] != "Z":
+                out.append((int(d), fields[0]))
+        return out
+
+    def wait_group(self, done):
+        """Until `done(group)` holds, as a shell waits for the whole job; False after the limit."""
+        end = time.monotonic() + FRAME_LIMIT
+        while not done(self.group()):
+            if time.monotonic() > end:
+                return False
+            self.pump(0.005)
+        return True
+
+    def group_stopped(self):
+        if not self.wait_group(lambda g: all(state in "Tt" for _, state in g)):
+            self.fault("hang", "a process of the group not stopped within %g s" % FRAME_LIMIT)
+            self.kill()
+            return False
+        return True
+
     def continue_stopped(self):
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)  # the stop is seen
+        if not self.group_stopped():
+            return False
         if termios.tcgetattr(self.slave) != self.shell_modes:
             self.fault("crash", "suspended with the terminal's modes not given back")
             termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
@@ -349,6 +384,8 @@ class Campaign:
                 self.kill()
                 return False
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)
+        if not self.group_stopped():
+            return False
         if termios.tcgetattr(self.slave) != self.shell_modes:
             self.fault("crash", "suspended with the terminal's modes not given back")
             termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
@@ -376,8 +413,10 @@ class Campaign:
 
     def storm(self):
         n = self.r.randint(1, 60)
+        size = None
         for _ in range(n):
-            self.resize(self.r.randint(1, 100), self.r.randint(1, 300))
+            size = (self.r.randint(1, 100), self.r.randint(1, 300))
+            self.resize(*size)
             if self.r.random() < 0.3:
                 self.pump(0.001)
         c = self.r.random()
@@ -387,8 +426,13 @@ class Campaign:
             rows, cols = self.r.randint(25, 100), self.r.randint(80, 300)
         else:
             rows, cols = self.r.randint(1, 30), self.r.randint(1, 90)
+        if (rows, cols) == size:
+            rows += 1
+        # A frame is due after the last change of size: the program may have
+        # drawn for this size already before it, but then it draws again.
+        mark = time.monotonic()
         self.resize(rows, cols)
-        return self.expect_frame("a storm of %d resizes" % (n + 1))
+        return self.expect_frame("a storm of %d resizes" % (n + 1), mark)
 
     def kill(self):
         try:
@@ -423,6 +467,10 @@ class Campaign:
         except ChildProcessError:
             pass
         self.pump(0.02)
+        if not self.wait_group(lambda g: not g):
+            self.fault("hang", "a process of the group outlived %s by %g s" % (name, FRAME_LIMIT))
+            self.kill()
+            return
         self.pid = None
         if termios.tcgetattr(self.slave) != self.shell_modes:
             self.fault("crash", "%s left the terminal's modes changed" % name)
@@ -505,6 +553,7 @@ class Campaign:
         # The end: a signal, as the user's break or the system's.
         label, sig, byte = self.r.choice(ENDINGS)
         self.pending = b""
+        menu_with_program = len(self.group()) > 1
         if byte:
             self.pending += byte
         else:
@@ -521,6 +570,14 @@ class Campaign:
                 continue
             self.ended(st, sig)
             return
+        if sig == signal.SIGINT and menu_with_program:
+            # The user's break ends the program the menu runs, not the menu,
+            # which shows itself again: SIGTERM ends it.
+            os.killpg(self.pid, signal.SIGTERM)
+            st = self.pump(FRAME_LIMIT)
+            if st is not None and st[0] != "stopped":
+                self.ended(st, signal.SIGTERM)
+                return
         self.fault("hang", "did not end within %g s of %s" % (FRAME_LIMIT, label))
         self.kill()
 

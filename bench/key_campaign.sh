@@ -9,8 +9,9 @@
 # and a stand-in lp prints into the working folder.
 #
 # Checked after each run: no sanitizer report, no hang (a frame within 2 s of
-# the start, a resize or a continue; a stop within 2 s of SIGTSTP; the end
-# within 2 s of the ending signal), the terminal's modes as before (also
+# a resize or a continue, within 5 s of the start; a stop within 2 s of
+# SIGTSTP; the end within 2 s of the ending signal; typed keys read within
+# 5 s), the terminal's modes as before (also
 # while suspended), the exit status as documented (aviorn 1, kaldr2 0, menu
 # 0 by their own end; by the ending signal otherwise), the idea log a whole
 # number of 70-byte records, nothing written outside the working folder.

@@ -15,6 +15,7 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/aviorn_results.cpp
   ${CLASSROOM_MODEL_DIR}/cast_recorder.cpp
   ${CLASSROOM_MODEL_DIR}/class_record.cpp
+  ${CLASSROOM_MODEL_DIR}/html_text.cpp
   ${CLASSROOM_MODEL_DIR}/join_addresses.cpp
   ${CLASSROOM_MODEL_DIR}/names.cpp
   ${CLASSROOM_MODEL_DIR}/pc_colours.cpp

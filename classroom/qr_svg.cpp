@@ -4,24 +4,12 @@
 
 #include <memory>
 
+#include "classroom/html_text.h"
+
 namespace classroom {
 namespace {
 
 constexpr int kQuietZone = 4;  // modules of white round the code, as readers want
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char ch : text) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -37,9 +25,11 @@ std::string qrSvg(const std::string& text, const std::string& label) {
       if (code->data[y * width + x] & 1)
         path += "M" + std::to_string(x + kQuietZone) + " " + std::to_string(y + kQuietZone) + "h1v1h-1z";
   const std::string box = std::to_string(size);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"qr\" role=\"img\" viewBox=\"0 0 " + box + " " + box +
-         "\" shape-rendering=\"crispEdges\" aria-label=\"" + escaped(label) + "\"><rect width=\"" + box +
-         "\" height=\"" + box + "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"qr\" role=\"img\" viewBox=\"0 0 " + box +
+                    " " + box + "\" shape-rendering=\"crispEdges\" aria-label=\"";
+  appendHtmlEscaped(svg, label);
+  return svg + "\"><rect width=\"" + box + "\" height=\"" + box + "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path +
+         "\"/></svg>";
 }
 
 }  // namespace classroom

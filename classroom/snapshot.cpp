@@ -1,22 +1,10 @@
 #include "classroom/snapshot.h"
 
+#include "classroom/html_text.h"
 #include "classroom/pc_colours.h"
 
 namespace classroom {
 namespace {
-
-void appendEscaped(std::string& out, const std::string& text) {
-  for (char ch : text) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += ch;
-    }
-  }
-}
 
 void openSpan(std::string& out, const ScreenCell& c) {
   out += "<span";
@@ -44,7 +32,7 @@ std::string snapshotHtml(const ScreenCopy& screen) {
         look = c;
         open = true;
       }
-      appendEscaped(out, c.text);
+      appendHtmlEscaped(out, c.text);
     }
     out += "</span>";
   }

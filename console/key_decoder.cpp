@@ -307,6 +307,8 @@ DecodedKey decodeKey(std::string_view bytes, bool noMoreBytes) {
   if (bytes.empty()) return {0, kDrop};
   auto c = static_cast<unsigned char>(bytes[0]);
   if (c == 0x1B) return escape(bytes, noMoreBytes);
+  // A CR LF line end (a pasted text's) is one ENTER.
+  if (c == '\r' && bytes.size() > 1 && bytes[1] == '\n') return {2, kEnter};
   if (c < 0x80) return {1, asciiKey(c)};
   return utf8Key(bytes, noMoreBytes);
 }

@@ -1,7 +1,8 @@
 // The terminal's bytes as PC keys: a pure function, so that every sequence a
 // terminal may send can be tried as a table of byte strings.
 //
-// Text comes as UTF-8 and becomes its code page 437 character. Cursor and
+// Text comes as UTF-8 and becomes its code page 437 character. ENTER comes
+// as CR or LF; CR LF, a pasted line's end, is one ENTER. Cursor and
 // editing keys, function keys and their Shift, Ctrl and Alt forms come as
 // escape sequences in the forms of xterm, rxvt and the Linux console (CSI and
 // SS3) and become an extended key, as the PC keyboard gives them. Whatever

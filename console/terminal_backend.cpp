@@ -57,22 +57,107 @@ constexpr auto kQuietKnown = std::chrono::microseconds(500);
 constexpr int kMainFg = 15;
 constexpr int kMainBg = 1;
 
-TerminalBackend* active = nullptr;
 volatile sig_atomic_t restoring = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;  // the program came back from a suspension of its own
 volatile sig_atomic_t resumed = 0;  // continued after a stop: what the terminal shows is not known
-int wakeWrite = -1;  // the resize handler wakes a poll() through this pipe
+int wakeWrite = -1;  // the signal handlers wake a poll() through this pipe
 int wakeRead = -1;
 
+// The terminal as the shell had it and as the program uses it, for the
+// signal handlers: they give the terminal back without ncurses and without
+// ever waiting on it, since a stopped or unread terminal must not keep a
+// signal from ending or suspending the program.
+termios shellModes{};
+termios programModes{};
+int modesFd = -1;   // the terminal whose modes these are
+int noWaitFd = -1;  // the terminal opened once more, without blocking: a write never waits
+volatile sig_atomic_t ownsTerminal = 0;  // this program draws on the terminal now
+// What leaves the screen as the shell had it (colours, cursor, the
+// alternate screen), and what enters it again.
+char leaveBytes[256];
+std::size_t leaveLength = 0;
+char enterBytes[64];
+std::size_t enterLength = 0;
+
+void writeNoWait(const char* b, std::size_t n) {
+  while (noWaitFd >= 0 && n > 0) {
+    ssize_t w = ::write(noWaitFd, b, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal takes nothing now: it goes without
+    b += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void wake() {
+  if (wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
+  }
+}
+
+// The terminal back as the shell had it; safe in a signal handler.
+void giveBackTerminal() {
+  writeNoWait(leaveBytes, leaveLength);
+  ::tcsetattr(modesFd, TCSANOW, &shellModes);
+}
+
 void restoreOnSignal(int sig) {
+  int saved = errno;
   if (!restoring) {
     restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+<<<<<<< HEAD
     if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
     if (active) active->stop();
+=======
+    if (ownsTerminal) giveBackTerminal();
+>>>>>>> main
   }
   signal(sig, SIG_DFL);
   raise(sig);
+  errno = saved;
+}
+
+// Ctrl-Z: the terminal goes back to the shell, the program stops, and when
+// it is continued takes the terminal again; the next wait for a key or a
+// tick redraws the screen. A SIGTSTP that comes right after the SIGCONT,
+// even within this handler, stops the program again: before the handler is
+// in force once more it stops at once, with the shell's modes, and after
+// that it waits, blocked, for the handler's return.
+void onSuspend(int) {
+  int saved = errno;
+  bool mine = ownsTerminal;
+  if (mine) giveBackTerminal();
+  struct sigaction stopNow {}, ours {};
+  stopNow.sa_handler = SIG_DFL;
+  sigemptyset(&stopNow.sa_mask);
+  ::sigaction(SIGTSTP, &stopNow, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::raise(SIGTSTP);                             // held: blocked while this handler runs
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);   // stops here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (mine && ownsTerminal) {
+    ::tcsetattr(modesFd, TCSANOW, &programModes);
+    writeNoWait(enterBytes, enterLength);  // what the program still writes goes to its screen
+    continued = 1;
+    wake();
+  }
+  errno = saved;
+}
+
+// Appends a capability of the terminal to a handler's bytes.
+void appendCapability(char* to, std::size_t size, std::size_t& length, const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(cap);
+  if (length + n > size) return;
+  std::memcpy(to + length, cap, n);
+  length += n;
 }
 
 void onResize(int sig) {
@@ -81,10 +166,7 @@ void onResize(int sig) {
     resumed = 1;
   else
     resized = 1;
-  if (wakeWrite >= 0) {
-    char b = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &b, 1);
-  }
+  wake();
   errno = saved;
 }
 
@@ -136,7 +218,27 @@ void TerminalBackend::start() {
       wakeWrite = fds[1];
     }
   }
-  // Before ncurses, which then leaves the resize signal to us.
+  // Flow control off before the first byte goes out: a Ctrl-S typed while
+  // the program started (during a hand-over, say) must not stop it. The
+  // terminal starts its output again when IXON goes.
+  modesFd = fileno(out_);
+  bool haveModes = ::tcgetattr(modesFd, &shellModes) == 0;
+  if (haveModes) {
+    termios t = shellModes;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(modesFd, TCSANOW, &t);
+  }
+  if (noWaitFd < 0) {
+    if (const char* name = ::ttyname(modesFd)) noWaitFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  // Before ncurses, which then leaves suspending and the resize signal to us.
+  if (haveModes && !ignored(SIGTSTP)) {
+    struct sigaction sa {};
+    sa.sa_handler = onSuspend;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTSTP, &sa, nullptr);
+  }
   for (int sig : {SIGWINCH, SIGCONT}) {
     if (ignored(sig)) continue;
     struct sigaction sa {};
@@ -147,12 +249,16 @@ void TerminalBackend::start() {
   }
 
   screen_ = newterm(nullptr, out_, in_);
-  if (!screen_) return;
+  if (!screen_) {
+    if (haveModes) ::tcsetattr(modesFd, TCSANOW, &shellModes);
+    return;
+  }
   set_term(screen_);
   if (!hasCapability("cup")) {  // a terminal that cannot place the cursor cannot show a screen
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    if (haveModes) ::tcsetattr(modesFd, TCSANOW, &shellModes);
     return;
   }
   started_ = true;
@@ -164,13 +270,17 @@ void TerminalBackend::start() {
   curs_set(0);
   leaveok(stdscr, TRUE);
   cursorShown_ = false;
-  // Flow control off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
-  termios t{};
-  if (::tcgetattr(fileno(out_), &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    ::tcsetattr(fileno(out_), TCSANOW, &t);
-    def_prog_mode();  // what ncurses restores after a suspension
+  // Flow control stays off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
+  if (haveModes) {
+    ::tcgetattr(modesFd, &programModes);
+    programModes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(modesFd, TCSANOW, &programModes);
+    def_prog_mode();  // what ncurses restores after it left the screen
   }
+  leaveLength = 0;
+  for (const char* cap : {"sgr0", "op", "cnorm", "rmcup"}) appendCapability(leaveBytes, sizeof leaveBytes, leaveLength, cap);
+  enterLength = 0;
+  appendCapability(enterBytes, sizeof enterBytes, enterLength, "smcup");
   if (has_colors()) {
     start_color();
     colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
@@ -184,7 +294,7 @@ void TerminalBackend::start() {
       }
   }
   encoder_ = ecmaEncoder();
-  active = this;
+  ownsTerminal = haveModes;
   // After ncurses' own set-up, so that these are the handlers in force.
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (catchSignal[i]) signal(kFatalSignals[i], restoreOnSignal);
@@ -222,7 +332,7 @@ void TerminalBackend::sendFramesWhole() {
 void TerminalBackend::stop() {
   if (!started_) return;
   started_ = false;
-  if (active == this) active = nullptr;
+  ownsTerminal = 0;
   if (encoder_) {
     // ncurses last drew the screen at the start: the colours back to the
     // terminal's own, and ncurses told where the cursor is, before it ends.
@@ -232,6 +342,7 @@ void TerminalBackend::stop() {
   curs_set(1);
   endwin();
   if (out_) std::fflush(out_);
+  ::tcsetattr(modesFd, TCSADRAIN, &shellModes);  // flow control as the shell had it, too
 }
 
 std::optional<FrameEncoder> TerminalBackend::ecmaEncoder() const {
@@ -276,10 +387,12 @@ void TerminalBackend::handOver() {
   putCapability("sgr0");
   putCapability("op");
   std::fflush(out_);
-  reset_shell_mode();  // the terminal's modes as the shell had them
+  ownsTerminal = 0;
+  // The terminal's modes as the shell had them; the next program takes
+  // flow control off again before it writes.
+  ::tcsetattr(modesFd, TCSADRAIN, &shellModes);
   // Still started: should the next program fail to start, stop() leaves the
   // alternate screen before the message.
-  if (active == this) active = nullptr;
 }
 
 void TerminalBackend::leaveToMenu() {
@@ -289,8 +402,9 @@ void TerminalBackend::leaveToMenu() {
 
 void TerminalBackend::takeBack() {
   if (!started_) return;
-  active = this;
+  ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
   reset_prog_mode();
+  ownsTerminal = 1;
   putCapability("smcup");  // the child may have left the alternate screen at its end
   clearok(curscr, TRUE);   // what the terminal shows is the child's
   fullRedraw_ = true;
@@ -298,6 +412,7 @@ void TerminalBackend::takeBack() {
   flushinp();
   input_.clear();
   lonelyEscape_ = false;
+  lastWasCr_ = false;
   resized = 1;  // the size may have changed meanwhile
   followResize();
 }
@@ -475,7 +590,18 @@ void TerminalBackend::presentNow(const Screen& s) {
 }
 
 void TerminalBackend::followResize() {
-  if (!resized && !resumed) return;
+  if (continued || resumed) {
+    // Back from a stop: the terminal showed the shell meanwhile.
+    continued = 0;
+    resumed = 0;
+    resized = 1;  // and may have changed its size
+    clearok(curscr, TRUE);
+    curs_set(1);  // the shell had the cursor; ncurses is told it is hidden again
+    curs_set(0);
+    leaveok(stdscr, TRUE);
+    cursorShown_ = false;
+  }
+  if (!resized) return;
   resized = 0;
   resumed = 0;
   char buf[64];
@@ -498,9 +624,15 @@ std::optional<int> TerminalBackend::takeKey() {
     }
   }
   while (!input_.empty()) {
+    // The LF of a CR LF that came in two reads belongs to the CR's ENTER.
+    if (std::exchange(lastWasCr_, false) && input_[0] == '\n') {
+      input_.erase(0, 1);
+      continue;
+    }
     bool quiet = Clock::now() - lastByte_ >= kEscapeTimeout;
     DecodedKey d = decodeKey(input_, quiet);
     if (d.length == 0) return std::nullopt;  // the rest of a key is still to come
+    lastWasCr_ = d.length == 1 && input_[0] == '\r';
     input_.erase(0, d.length);
     if (d.key < 0) continue;   // no key: dropped whole
     if (!fits()) continue;     // keys do nothing while the size notice shows
@@ -628,6 +760,7 @@ void TerminalBackend::dropTypedKeys() {
   flushinp();  // what the terminal holds for the program
   input_.clear();  // and what was read but not yet decoded
   lonelyEscape_ = false;
+  lastWasCr_ = false;
 }
 
 int runTerminal(const std::function<void()>& body) {

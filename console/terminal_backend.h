@@ -90,6 +90,7 @@ class TerminalBackend : public Backend {
   Clock::time_point lastByte_{};
   Clock::time_point quietAt_{};  // when a wait last ended with nothing to read
   bool lonelyEscape_ = false;  // an ESCAPE known to be alone, to be taken first
+  bool lastWasCr_ = false;     // the last key was a CR, the last byte read
   Clock::time_point nextTick_{};
 };
 

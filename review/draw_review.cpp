@@ -35,8 +35,7 @@ void putBytes(int row, int col, const std::string& bytes, int fg) {
 std::string countText() {
   const ReviewState& r = reviewState();
   int n = recordCount();
-  std::string text = n == 0 ? "no records" : n == 1 ? "1 record" : std::to_string(n) + " records";
-  if (r.cutShort) text = "the first " + text + " of a longer file";
+  std::string text = recordsText();
   if (r.partialLength > 0)
     text += " (* no. " + std::to_string(n) + " partial: " + std::to_string(r.partialLength) + " of " +
             std::to_string(con::kIdeaRecordLength) + " bytes)";

@@ -39,4 +39,11 @@ std::string recordLine(int n) {
   return line + ' ' + r.records[n - 1];
 }
 
+std::string recordsText() {
+  int n = recordCount();
+  std::string text = n == 0 ? "no records" : n == 1 ? "1 record" : std::to_string(n) + " records";
+  if (reviewState().cutShort) text = "the first " + text + " of a longer file";
+  return text;
+}
+
 }  // namespace review

@@ -12,8 +12,8 @@ std::vector<std::string> conversationLines() {
   const ReviewState& r = reviewState();
   int n = recordCount();
   std::vector<std::string> lines;
-  lines.push_back("The last conversation with VESTRO, " +
-                  (n == 1 ? std::string("1 record") : std::to_string(n) + " records"));
+  // A log too long to read whole is printed as far as it was read, and says so.
+  lines.push_back("The last conversation with VESTRO, " + recordsText());
   lines.push_back("");
   for (int i = 1; i <= n; ++i) lines.push_back(recordLine(i));
   if (r.partialLength > 0)

@@ -32,6 +32,9 @@ ReviewState& reviewState();
 // its first `records` records.
 void readIdeaLog(int records = kMaxRecords);
 int recordCount();
+// "26 records", or "the first 9999 records of a longer file" when the log
+// holds more than was read.
+std::string recordsText();
 int lastTopRecord();           // the first record of the last page
 void drawReviewScreen();       // box, header, page and key help
 void drawRecordPage();

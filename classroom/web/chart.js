@@ -56,7 +56,9 @@
     axes.appendChild(el('text', { x: (LEFT + W - RIGHT) / 2, y: H - 4, 'text-anchor': 'middle' }, 'day of the year'));
     svg.appendChild(axes);
 
-    // Names at the lines' ends, moved apart where they would overlap.
+    // Names at the lines' ends, above every line, moved apart where they
+    // would overlap.
+    const names = el('g', { class: 'names' });
     const labels = [];
     for (const { s, colour } of shown) {
       const points = s.points.filter((p) => Number.isFinite(Number(p[key])));
@@ -68,18 +70,24 @@
         stroke: colour, fill: 'none', 'stroke-width': only ? 3 : 2,
       }));
       const end = points[points.length - 1];
-      const label = el('text', { class: 'name', style: `fill:${colour}`, x: x(end.day) + 6 }, s.name);
+      const label = el('text', { class: 'name', 'data-session': s.session, style: `fill:${colour}`, x: x(end.day) + 6 },
+                       s.name);
       labels.push({ label, want: y(Number(end[key])) + 4 });
-      g.appendChild(label);
+      names.appendChild(label);
       svg.appendChild(g);
     }
+    svg.appendChild(names);
+    // A class of thirty: the names close up rather than run off the chart.
     labels.sort((a, b) => a.want - b.want);
+    const gap = Math.max(6, Math.min(13, (H - TOP) / Math.max(1, labels.length)));
     let last = -Infinity;
-    for (const l of labels) {
-      const at = Math.max(l.want, last + 13);
+    labels.forEach((l, i) => {
+      const room = H - 4 - (labels.length - 1 - i) * gap;  // what the names below still need
+      const at = Math.min(Math.max(l.want, last + gap), room);
       l.label.setAttribute('y', at.toFixed(1));
+      if (gap < 12) l.label.style.fontSize = `${Math.max(6, gap - 1)}px`;
       last = at;
-    }
+    });
     if (!shown.length) {
       svg.appendChild(el('text', { x: W / 2, y: H / 2, 'text-anchor': 'middle', class: 'none' }, 'No game has a day yet.'));
     }

@@ -216,7 +216,7 @@ try {
     const svg = document.getElementById('chart-roi');
     const label = svg.getAttribute('aria-label') || svg.querySelector('title').textContent;
     const lines = Array.from(svg.querySelectorAll('g.game'), (g) => ({
-      name: g.querySelector('text.name').textContent,
+      name: svg.querySelector(`text.name[data-session="${g.dataset.session}"]`).textContent,
       points: g.querySelector('polyline').getAttribute('points').split(' ').length,
     }));
     return { label, lines, profit: document.querySelectorAll('#chart-profit g.game').length };
@@ -230,7 +230,7 @@ try {
   await teacher.screenshot({ path: path.join(artefacts, 'teacher-page-full.png'), fullPage: true });
   const only = await teacher.$$eval('#chart-only option', (o) => o.find((x) => x.textContent === 'sam (2)').value);
   await teacher.select('#chart-only', only);
-  const alone = await teacher.$$eval('#chart-roi g.game text.name', (t) => t.map((x) => x.textContent));
+  const alone = await teacher.$$eval('#chart-roi text.name', (t) => t.map((x) => x.textContent));
   check(JSON.stringify(alone) === JSON.stringify(['sam (2)']), 'one line alone: ' + alone);
   await teacher.select('#chart-only', '');
 

@@ -30,7 +30,9 @@ void expectKeys(const std::vector<Case>& cases) {
 TEST(KeyDecoder, TextAndControlKeys) {
   expectKeys({
       {"letters", "aZ9 ", {'a', 'Z', '9', ' '}},
-      {"Enter as CR and as LF", "\r\n", {13, 13}},
+      {"Enter as CR and as LF", "\r\r\n\n", {13, 13, 13}},
+      {"CR LF line ends of a paste: one Enter each", "one\r\ntwo\r\n", {'o', 'n', 'e', 13, 't', 'w', 'o', 13}},
+      {"LF CR is two", "\n\r", {13, 13}},
       {"Backspace as DEL and as Ctrl-H", "\x7f\x08", {8, 8}},
       {"Tab", "\t", {9}},
       {"Ctrl-S and Ctrl-Q are keys", "\x13\x11", {19, 17}},

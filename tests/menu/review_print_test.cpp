@@ -96,6 +96,27 @@ TEST_F(ReviewPrint, ASlowPrinterIsStoppedInTimeAndTheKeysTypedMeanwhileAreDroppe
   EXPECT_EQ(std::filesystem::file_size("idea"), bytes.size());
 }
 
+// A log longer than the review reads is printed as far as it was read, and
+// the printout says so, as the screen does.
+TEST_F(ReviewPrint, ALogCutShortSaysSoOnPaper) {
+  std::string bytes;
+  for (int i = 1; i <= review::kMaxRecords + 5; ++i) bytes += record("idea " + std::to_string(i));
+  writeIdeaLog(bytes);
+  fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
+  con::Script keys;
+  keys.key('p');
+  runReview(keys);
+  std::istringstream lines(printed());
+  std::string first, line, last;
+  std::getline(lines, first);
+  int count = 0;
+  while (std::getline(lines, line))
+    if (!line.empty()) ++count, last = line;
+  EXPECT_EQ(first, "The last conversation with VESTRO, the first 9999 records of a longer file");
+  EXPECT_EQ(count, review::kMaxRecords);
+  EXPECT_EQ(last, "9999  idea 9999");
+}
+
 // A link planted as `idea` is refused: what it points at is neither shown
 // nor printed, and the key that would print leads back to the menu.
 TEST_F(ReviewPrint, APlantedLinkIsRefusedAndItsTargetNeverShownOrPrinted) {
