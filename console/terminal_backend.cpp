@@ -108,12 +108,8 @@ void restoreOnSignal(int sig) {
   if (!restoring) {
     restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
-<<<<<<< HEAD
     if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
-    if (active) active->stop();
-=======
     if (ownsTerminal) giveBackTerminal();
->>>>>>> main
   }
   signal(sig, SIG_DFL);
   raise(sig);
