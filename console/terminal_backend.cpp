@@ -146,6 +146,25 @@ void onSuspend(int) {
   errno = saved;
 }
 
+// While the terminal goes back to the shell outside a handler, a Ctrl-Z
+// waits: it then finds the shell's modes in place and the terminal no
+// longer the program's, and only stops the program.
+class SuspendHeld {
+ public:
+  SuspendHeld() {
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &tstp, &before_);
+  }
+  ~SuspendHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SuspendHeld(const SuspendHeld&) = delete;
+  SuspendHeld& operator=(const SuspendHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // Appends a capability of the terminal to a handler's bytes.
 void appendCapability(char* to, std::size_t size, std::size_t& length, const char* name) {
   char* cap = tigetstr(const_cast<char*>(name));
@@ -218,6 +237,7 @@ void TerminalBackend::start() {
   // the program started (during a hand-over, say) must not stop it. The
   // terminal starts its output again when IXON goes.
   modesFd = fileno(out_);
+  SuspendHeld held;  // until the terminal is the program's
   bool haveModes = ::tcgetattr(modesFd, &shellModes) == 0;
   if (haveModes) {
     termios t = shellModes;
@@ -328,7 +348,7 @@ void TerminalBackend::sendFramesWhole() {
 void TerminalBackend::stop() {
   if (!started_) return;
   started_ = false;
-  ownsTerminal = 0;
+  SuspendHeld held;
   if (encoder_) {
     // ncurses last drew the screen at the start: the colours back to the
     // terminal's own, and ncurses told where the cursor is, before it ends.
@@ -339,6 +359,7 @@ void TerminalBackend::stop() {
   endwin();
   if (out_) std::fflush(out_);
   ::tcsetattr(modesFd, TCSADRAIN, &shellModes);  // flow control as the shell had it, too
+  ownsTerminal = 0;
 }
 
 std::optional<FrameEncoder> TerminalBackend::ecmaEncoder() const {
@@ -379,14 +400,15 @@ void TerminalBackend::handOver() {
   // The last screen is on the terminal (runTerminal presented it); it stays
   // there at least a frame before the next program draws.
   std::this_thread::sleep_until(lastFrame_ + kFrameGap);
+  SuspendHeld held;
   curs_set(1);
   putCapability("sgr0");
   putCapability("op");
   std::fflush(out_);
-  ownsTerminal = 0;
   // The terminal's modes as the shell had them; the next program takes
   // flow control off again before it writes.
   ::tcsetattr(modesFd, TCSADRAIN, &shellModes);
+  ownsTerminal = 0;
   // Still started: should the next program fail to start, stop() leaves the
   // alternate screen before the message.
 }
@@ -398,9 +420,12 @@ void TerminalBackend::leaveToMenu() {
 
 void TerminalBackend::takeBack() {
   if (!started_) return;
-  ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
-  reset_prog_mode();
-  ownsTerminal = 1;
+  {
+    SuspendHeld held;
+    ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
+    reset_prog_mode();
+    ownsTerminal = 1;
+  }
   putCapability("smcup");  // the child may have left the alternate screen at its end
   clearok(curscr, TRUE);   // what the terminal shows is the child's
   fullRedraw_ = true;
