@@ -139,8 +139,10 @@ bool ClassRecord::write(const std::function<void()>& change) {
     lastErrorNoRoom_ = false;
     return true;
   } catch (const SqliteError& e) {
+    // A full disk is told once, not at every try.
+    if (!(e.noRoom() && lastErrorNoRoom_))
+      std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
     lastErrorNoRoom_ = e.noRoom();
-    std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
     return false;
   }
 }
@@ -163,15 +165,26 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
   });
 }
 
-bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
-  games_.erase(id);
+bool ClassRecord::writeEnd(const End& end) {
   return write([&] {
     db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
-        .bind(1, localMinute(now_()))
-        .bind(2, endHow(how))
-        .bind(3, id)
+        .bind(1, localMinute(end.at))
+        .bind(2, endHow(end.how))
+        .bind(3, end.id)
         .run();
   });
+}
+
+bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
+  games_.erase(id);
+  const End end{id, how, now_()};
+  if (writeEnd(end)) return true;
+  unwrittenEnds_.push_back(end);
+  return false;
+}
+
+void ClassRecord::retryEnds() {
+  std::erase_if(unwrittenEnds_, [this](const End& end) { return writeEnd(end); });
 }
 
 ClassRecord::Game& ClassRecord::game(const std::string& id) {

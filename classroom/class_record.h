@@ -92,7 +92,10 @@ class ClassRecord {
   // not in the record at all); lastErrorNoRoom() tells whether the disk
   // was full.
   bool sessionStarted(const SessionStart& s);
+  // An end that could not be written (a full disk) is kept and written
+  // by retryEnds(), with the time it happened.
   bool sessionEnded(const std::string& id, SessionEnd how);
+  void retryEnds();
   // A day of aviorn seen on the session's screen (or new figures of it).
   bool aviornDay(const std::string& id, const std::string& date, int day, const std::string& roi,
                  const std::string& profit);
@@ -133,6 +136,13 @@ class ClassRecord {
   Now now_;
   int stoppedAtOpen_ = 0;
   bool lastErrorNoRoom_ = false;
+  struct End {
+    std::string id;
+    SessionEnd how;
+    std::time_t at;
+  };
+  bool writeEnd(const End& end);
+  std::vector<End> unwrittenEnds_;
   std::map<std::string, Game> games_;  // the running sessions' current games, read back from the file when needed
 };
 
