@@ -44,8 +44,8 @@ ProgramSession::ProgramSession(SessionServices services, SessionNames names)
 }
 
 ProgramSession::~ProgramSession() {
-  services_.watch.remove(watchHandle_);
-  services_.watch.remove(printoutWatch_);
+  if (watchHandle_ >= 0) services_.watch.remove(watchHandle_);
+  if (printoutWatch_ >= 0) services_.watch.remove(printoutWatch_);
   if (relay_) relay_->close();
 }
 

@@ -78,7 +78,6 @@ bool Server::openRecord(std::string& error) {
 }
 
 bool Server::diskFull() const {
-  if (record_ && record_->lastErrorNoRoom()) return true;
   if (settings_.freeBytes) return settings_.freeBytes(settings_.dataFolder) < kDiskFullBelow;
   struct statvfs st {};
   if (::statvfs(settings_.dataFolder.c_str(), &st) != 0) return false;
@@ -152,6 +151,7 @@ void Server::everySecond() {
     s->tick();
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
+  record_->retryEnds();
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
