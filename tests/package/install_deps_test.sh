@@ -62,7 +62,7 @@ check "a user without sudo: told, fails" 1000 no   ""    ''                     
 # The groups: Play installs the programs' group alone; no argument is every
 # group, for the callers that want everything.
 all_but_three=$(printf '%s ii \\n' ninja-build g++ pkg-config libncurses-dev libboost-dev libsqlite3-dev libicu-dev libqrencode-dev nodejs npm \
-  fonts-dejavu-core bubblewrap libgtest-dev libbenchmark-dev tmux zbar-tools dpkg-dev file)
+  fonts-dejavu-core bubblewrap libgtest-dev libbenchmark-dev tmux nginx zbar-tools dpkg-dev file)
 check "the programs' group"              0    no   ""    ''                              "programs"       0 "apt-get update|apt-get install -y cmake ninja-build g++ pkg-config libncurses-dev|"
 check "two groups, one package there"    0    no   ""    'pkg-config ii \n'              "programs classroom" 0 "apt-get update|apt-get install -y cmake ninja-build g++ libncurses-dev libvterm-dev libboost-dev libsqlite3-dev libicu-dev libqrencode-dev nodejs npm fonts-dejavu-core bubblewrap|"
 check "no argument: every group"         0    no   ""    "$all_but_three"                ""               0 "apt-get update|apt-get install -y cmake libvterm-dev chromium|"
