@@ -1,5 +1,9 @@
 #include "classroom/class_record.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "classroom/names.h"
@@ -98,8 +102,23 @@ std::string localMinute(std::time_t t) { return localTime(t, "%Y-%m-%d %H:%M"); 
 ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now)
     : db_(std::move(db)), path_(std::move(path)), now_(std::move(now)) {}
 
+ClassRecord::Lock::~Lock() {
+  if (fd >= 0) ::close(fd);
+}
+
 std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
   const std::string path = dataFolder + "/" + kClassRecordName;
+  Lock lock;
+  const std::string lockPath = dataFolder + "/" + kClassRecordLockName;
+  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock.fd < 0) {
+    error = "cannot open " + lockPath;
+    return nullptr;
+  }
+  if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+    error = "another classroom is running on the data folder " + dataFolder;
+    return nullptr;
+  }
   try {
     auto db = std::make_unique<SqliteDatabase>(path);
     // WAL: a writer never blocks a reader, and a change is durable once its
@@ -117,6 +136,7 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
       }
     }
     std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
+    record->lock_ = std::move(lock);
     SqliteTransaction t(*record->db_);
     record->db_->exec(kSchema);
     record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));

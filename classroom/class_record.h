@@ -21,6 +21,10 @@
 namespace classroom {
 
 inline constexpr const char* kClassRecordName = "classroom.sqlite3";
+// Held locked (flock) by the server that has the record open: a second
+// server on the same data folder would take the first one's running
+// sessions for an earlier run's.
+inline constexpr const char* kClassRecordLockName = "classroom.lock";
 
 struct SessionStart {
   std::string id;
@@ -84,7 +88,8 @@ class ClassRecord {
 
   // Opens (or makes) the record of `dataFolder`; sessions left running by
   // an earlier run are marked "server stopped". Nullptr with `error` set
-  // when the file cannot be opened or is not a record.
+  // when the file cannot be opened or is not a record, or another server
+  // has it open.
   static std::unique_ptr<ClassRecord> open(const std::string& dataFolder, std::string& error,
                                            Now now = [] { return std::time(nullptr); });
 
@@ -121,6 +126,16 @@ class ClassRecord {
 
  private:
   ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now);
+  struct Lock {
+    int fd = -1;
+    Lock() = default;
+    Lock(Lock&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Lock& operator=(Lock&& o) noexcept {
+      std::swap(fd, o.fd);
+      return *this;
+    }
+    ~Lock();
+  };
   struct Game {
     int game = 0;  // 0: none yet
     std::string outcome;
@@ -131,6 +146,7 @@ class ClassRecord {
   void insertPoint(const std::string& id, int game, const AviornPoint& p);
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
 
+  Lock lock_;
   std::unique_ptr<SqliteDatabase> db_;
   std::string path_;
   Now now_;

@@ -1,15 +1,18 @@
-// The terminal backend: shows the screen model through ncursesw and reads
-// the terminal's bytes itself, turning them into the codes of the PC
-// keyboard (key_decoder.h).
+// The terminal backend: sets the terminal up through ncursesw, shows the
+// screen model and reads the terminal's bytes itself, turning them into the
+// codes of the PC keyboard (key_decoder.h).
 //
 // Output is cheap by construction: each present() compares the model with
-// what the terminal was last given and hands ncurses only the cells that
-// changed, nothing at all when none did; at most about 60 frames a second
-// (30 while aviorn ticks), except that the first frame after a key goes out
-// at once. Pair 0, which
-// ncurses returns to at the end of every update, is bright white on blue,
-// the colours every program of the suite mostly draws in, so that returning
-// to it costs nothing.
+// what the terminal was last given and sends only the cells that changed,
+// nothing at all when none did; at most about 60 frames a second (30 while
+// aviorn ticks), except that the first frame after a key goes out at once.
+// On a terminal that speaks ECMA-48 (nearly all) the frames are written here
+// by the frame encoder (frame_encoder.h), a colour code only where the
+// colour changes; ncurses then knows nothing of what the screen shows, so
+// the size notice makes it draw the whole screen, and a program continued
+// after a stop draws its own whole. Any other terminal is drawn by ncurses,
+// whose pair 0 (where it returns at the end of every update) is bright
+// white on blue, the colours every program of the suite mostly draws in.
 //
 // Input never wakes the process while nothing happens: a wait for a key is
 // a poll() on the terminal with no time limit, unless a key is half-way
@@ -108,6 +111,7 @@ void restoreOnSignal(int sig) {
   if (!restoring) {
     restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+    if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
     if (ownsTerminal) giveBackTerminal();
   }
   signal(sig, SIG_DFL);

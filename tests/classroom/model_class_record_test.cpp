@@ -188,6 +188,18 @@ TEST(ClassRecord, AnEndThatFindsNoRoomIsWrittenLater) {
   EXPECT_EQ(r->session("a1")->ended, localMinute(kMonday));
 }
 
+TEST(ClassRecord, ASecondServerOnTheSameDataFolderIsRefused) {
+  SessionFolder data;
+  auto first = openRecord(data);
+  first->sessionStarted(start("a1", "sam"));
+  std::string error;
+  EXPECT_FALSE(ClassRecord::open(data.path(), error));
+  EXPECT_NE(error.find("another classroom is running"), std::string::npos) << error;
+  EXPECT_TRUE(first->session("a1")->running()) << "the first one's session is not taken for an earlier run's";
+  first.reset();
+  EXPECT_EQ(openRecord(data)->stoppedAtOpen(), 1);
+}
+
 TEST(ClassRecord, WhatIsNotARecordIsRefused) {
   SessionFolder data;
   data.write(kClassRecordName, std::string(4096, 'x'));
