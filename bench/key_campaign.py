@@ -355,11 +355,22 @@ class Campaign:
         return True
 
     def group_stopped(self):
-        if not self.wait_group(lambda g: all(state in "Tt" for _, state in g)):
-            self.fault("hang", "a process of the group not stopped within %g s" % FRAME_LIMIT)
-            self.kill()
-            return False
-        return True
+        """Until every process of the job has stopped; a program that was
+        ending as the stop came (its terminal given back already) ends."""
+        end = time.monotonic() + FRAME_LIMIT
+        while True:
+            g = self.group()
+            if all(state in "Tt" for _, state in g):
+                return True
+            st = self.status(stopped=False)
+            if st is not None:
+                self.ended(st, None)
+                return False
+            if time.monotonic() > end:
+                self.fault("hang", "a process of the group not stopped within %g s: %s" % (FRAME_LIMIT, g))
+                self.kill()
+                return False
+            self.pump(0.005)
 
     def continue_stopped(self):
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)  # the stop is seen
