@@ -14,7 +14,7 @@ long raiseDescriptorLimit();
 struct Caps {
   int sessions = 60;        // programs at once
   int connections = 1024;   // HTTP connections and WebSockets at once
-  int perAddress = 1000;    // HTTP connections of one client address at once
+  int perAddress = 1000;    // connections of one client address at once
   std::vector<std::string> lowered;  // one line per cap made smaller than asked
 };
 

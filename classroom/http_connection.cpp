@@ -254,7 +254,14 @@ void HttpConnection::handle(Request req) {
     if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
     stream_.expires_never();
     std::string cookieToken = cookieValue(req[http::field::cookie], kSessionCookie);
-    std::make_shared<Peer>(server_, std::move(stream_), teacher, std::move(cookieToken))->start(std::move(req));
+    // The WebSocket goes on counting against its client's address.
+    server_.addressOpened(address_);
+    std::shared_ptr<Peer> peer(new Peer(server_, std::move(stream_), teacher, std::move(cookieToken)),
+                               [server = &server_, alive = server_.alive(), address = address_](Peer* p) {
+                                 delete p;
+                                 if (!alive.expired()) server->addressClosed(address);
+                               });
+    peer->start(std::move(req));
     return;
   }
 

@@ -110,12 +110,15 @@ class Server {
   bool endSession(const std::string& id);
 
   // Open HTTP connections and WebSockets, counted by their objects; and
-  // the HTTP connections of each client address. Beyond the caps new
+  // both of each client address. Beyond the caps new
   // connections are closed at once.
   void connectionOpened() { ++connections_; }
   void connectionClosed() { --connections_; }
   void addressOpened(const std::string& address) { ++perAddress_[address]; }
   void addressClosed(const std::string& address);
+  // Expires when the server goes: what outlives it (a WebSocket still
+  // open when the loop stopped) then leaves its counts alone.
+  std::weak_ptr<void> alive() const { return alive_; }
   // The HTTP connections open now, closed when the loop stops, so that the
   // last of them end while the server still exists (see finish()).
   void httpOpened(HttpConnection* c) { http_.insert(c); }
@@ -156,6 +159,7 @@ class Server {
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
   std::set<HttpConnection*> http_;
+  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   HostCheck hosts_;
   AttemptLimiter classAttempts_;
   AttemptLimiter teacherAttempts_;

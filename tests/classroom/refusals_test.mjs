@@ -359,6 +359,28 @@ for (const cap of [null, 50]) {
   await r.stop();
 }
 
+// ---- WebSockets count against their address too ----------------------------
+{
+  const r = await startClassroom(['--max-per-address', '5']);
+  const sockets = [];
+  for (let i = 0; i < 8; i++) {
+    const s = socket(r.base, {});
+    s.opened = false;
+    s.ws.on('open', () => { s.opened = true; });
+    sockets.push(s);
+    await sleep(50);
+  }
+  await sleep(1000);
+  const open = sockets.filter((s) => s.opened && !s.closed).length;
+  expect(open <= 5, `--max-per-address 5: ${open} WebSockets of one address open`);
+  const other = client(r.base, '127.0.0.81');
+  const page = await other.ask(`GET / HTTP/1.1\nHost: ${new URL(r.base).host}\n\n`);
+  expect(page?.status === 200, 'beside a full address, another gets no page: ' + page?.status);
+  other.close();
+  for (const s of sockets) s.ws.terminate();
+  await r.stop();
+}
+
 // ---- out of open files: accepting pauses instead of spinning ------------
 {
   const r = await startClassroom();
