@@ -266,7 +266,11 @@ try {
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
   await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000)
-    .catch(async (e) => { console.error(await replayText()); throw e; });
+    .catch(async (e) => {
+      console.error(JSON.stringify(await replayText()), await teacher.$eval('#replay-time', (t) => t.textContent),
+                    await teacher.$eval('#replay-title', (t) => t.textContent));
+      throw e;
+    });
   await shot(teacher, 'teacher-replay-end');
   // Back to the start: the title screen again.
   let title = false;
