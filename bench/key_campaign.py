@@ -559,7 +559,9 @@ class Campaign:
         # The end: a signal, as the user's break or the system's.
         label, sig, byte = self.r.choice(ENDINGS)
         self.pending = b""
-        menu_with_program = len(self.group()) > 1
+        # The menu runs a program as its child, and the user's break is then
+        # that program's alone (it may have been starting as the break came).
+        menu_with_program = len(self.group()) > 1 or self.running_name() == "menu"
         if byte:
             self.pending += byte
         else:

@@ -84,8 +84,8 @@ bool ProgramSession::studentBehind() const {
 }
 
 void ProgramSession::output(std::string_view bytes) {
+  if (auto p = student_.lock()) p->sendBytes(bytes);  // first: the student waits for it
   screen_->feed(bytes);
-  if (auto p = student_.lock()) p->sendBytes(bytes);
   for (auto it = watchers_.begin(); it != watchers_.end();) {
     auto w = it->lock();
     if (!w) {

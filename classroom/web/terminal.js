@@ -82,13 +82,13 @@
         let start = -1, bg = '';
         for (let x = 0; x <= COLS; x++) {
           const c = x < COLS ? line.getCell(x, cell) : null;
-          const blinking = !!c && c.isBlink() !== 0;
-          const b = blinking ? background(c) : '';
-          if (start >= 0 && (!blinking || b !== bg)) {
+          const blinks = !!c && c.isBlink() !== 0;
+          const b = blinks ? background(c) : '';
+          if (start >= 0 && (!blinks || b !== bg)) {
             runs.push([start, x - start, bg]);
             start = -1;
           }
-          if (blinking && start < 0) { start = x; bg = b; }
+          if (blinks && start < 0) { start = x; bg = b; }
         }
       }
       const key = runs.join(';');

@@ -408,6 +408,9 @@ for (const cap of [null, 50]) {
   const r = await startClassroom();
   const h = new URL(r.base).host;
   const pid = r.proc.pid;
+  // At start the soft limit was raised to the hard one.
+  const [soft, hardLimit] = fs.readFileSync(`/proc/${pid}/limits`, 'utf8').match(/Max open files\s+(\S+)\s+(\S+)/).slice(1);
+  expect(soft === hardLimit, `open files: soft limit ${soft}, hard ${hardLimit}`);
   const openNow = fs.readdirSync(`/proc/${pid}/fd`).length;
   const hard = spawnSync('prlimit', ['--pid', String(pid), '--nofile', '--noheadings', '--output', 'HARD'], { encoding: 'utf8' }).stdout.trim();
   const limit = (soft) => spawnSync('prlimit', ['--pid', String(pid), `--nofile=${soft}:${hard}`]).status === 0;
@@ -432,6 +435,14 @@ for (const cap of [null, 50]) {
     expect(a?.status === 200, 'after open files were free again, no page: ' + a?.status);
     c.close();
   }
+  await r.stop();
+}
+
+// With few open files allowed, the caps are lowered to fit, and said so.
+{
+  const r = await startClassroom(['--max-sessions', '300'], { prefix: ['prlimit', '--nofile=256:256', '--'] });
+  expect(/--max-sessions 300 does not fit in 256 open files: at most \d+ programs/.test(r.errors()),
+         'no word of the lowered caps: ' + r.errors());
   await r.stop();
 }
 
