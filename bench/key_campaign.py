@@ -175,6 +175,7 @@ class Campaign:
         return out
 
     def resize(self, rows, cols):
+        self.size = (rows, cols)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
     def fault(self, kind, what):
@@ -413,21 +414,26 @@ class Campaign:
 
     def storm(self):
         n = self.r.randint(1, 60)
-        size = None
+        # The sizes the program may have drawn for: before the storm and in it.
+        seen = {self.size}
         for _ in range(n):
             size = (self.r.randint(1, 100), self.r.randint(1, 300))
             self.resize(*size)
+            seen.add(size)
             if self.r.random() < 0.3:
                 self.pump(0.001)
-        c = self.r.random()
-        if c < 0.7:
-            rows, cols = 25, 80
-        elif c < 0.85:
-            rows, cols = self.r.randint(25, 100), self.r.randint(80, 300)
-        else:
-            rows, cols = self.r.randint(1, 30), self.r.randint(1, 90)
-        if (rows, cols) == size:
-            rows += 1
+        # The last size is a new one, so that a frame is due whatever the
+        # program drew meanwhile (a screen the same as the last sends nothing).
+        while True:
+            c = self.r.random()
+            if c < 0.7:
+                rows, cols = 25, 80
+            elif c < 0.85:
+                rows, cols = self.r.randint(25, 100), self.r.randint(80, 300)
+            else:
+                rows, cols = self.r.randint(1, 30), self.r.randint(1, 90)
+            if (rows, cols) not in seen or (rows >= 25 and cols >= 80):
+                break
         # A frame is due after the last change of size: the program may have
         # drawn for this size already before it, but then it draws again.
         mark = time.monotonic()
@@ -553,7 +559,9 @@ class Campaign:
         # The end: a signal, as the user's break or the system's.
         label, sig, byte = self.r.choice(ENDINGS)
         self.pending = b""
-        menu_with_program = len(self.group()) > 1
+        # The menu runs a program as its child, and the user's break is then
+        # that program's alone (it may have been starting as the break came).
+        menu_with_program = len(self.group()) > 1 or self.running_name() == "menu"
         if byte:
             self.pending += byte
         else:

@@ -1,5 +1,9 @@
 #include "classroom/class_record.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <iostream>
 
 #include "classroom/names.h"
@@ -98,8 +102,23 @@ std::string localMinute(std::time_t t) { return localTime(t, "%Y-%m-%d %H:%M"); 
 ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now)
     : db_(std::move(db)), path_(std::move(path)), now_(std::move(now)) {}
 
+ClassRecord::Lock::~Lock() {
+  if (fd >= 0) ::close(fd);
+}
+
 std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
   const std::string path = dataFolder + "/" + kClassRecordName;
+  Lock lock;
+  const std::string lockPath = dataFolder + "/" + kClassRecordLockName;
+  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock.fd < 0) {
+    error = "cannot open " + lockPath;
+    return nullptr;
+  }
+  if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+    error = "another classroom is running on the data folder " + dataFolder;
+    return nullptr;
+  }
   try {
     auto db = std::make_unique<SqliteDatabase>(path);
     // WAL: a writer never blocks a reader, and a change is durable once its
@@ -117,6 +136,7 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
       }
     }
     std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
+    record->lock_ = std::move(lock);
     SqliteTransaction t(*record->db_);
     record->db_->exec(kSchema);
     record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
@@ -139,8 +159,10 @@ bool ClassRecord::write(const std::function<void()>& change) {
     lastErrorNoRoom_ = false;
     return true;
   } catch (const SqliteError& e) {
+    // A full disk is told once, not at every try.
+    if (!(e.noRoom() && lastErrorNoRoom_))
+      std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
     lastErrorNoRoom_ = e.noRoom();
-    std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
     return false;
   }
 }
@@ -163,15 +185,26 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
   });
 }
 
-bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
-  games_.erase(id);
+bool ClassRecord::writeEnd(const End& end) {
   return write([&] {
     db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
-        .bind(1, localMinute(now_()))
-        .bind(2, endHow(how))
-        .bind(3, id)
+        .bind(1, localMinute(end.at))
+        .bind(2, endHow(end.how))
+        .bind(3, end.id)
         .run();
   });
+}
+
+bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
+  games_.erase(id);
+  const End end{id, how, now_()};
+  if (writeEnd(end)) return true;
+  unwrittenEnds_.push_back(end);
+  return false;
+}
+
+void ClassRecord::retryEnds() {
+  std::erase_if(unwrittenEnds_, [this](const End& end) { return writeEnd(end); });
 }
 
 ClassRecord::Game& ClassRecord::game(const std::string& id) {

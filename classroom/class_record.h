@@ -21,6 +21,10 @@
 namespace classroom {
 
 inline constexpr const char* kClassRecordName = "classroom.sqlite3";
+// Held locked (flock) by the server that has the record open: a second
+// server on the same data folder would take the first one's running
+// sessions for an earlier run's.
+inline constexpr const char* kClassRecordLockName = "classroom.lock";
 
 struct SessionStart {
   std::string id;
@@ -84,7 +88,8 @@ class ClassRecord {
 
   // Opens (or makes) the record of `dataFolder`; sessions left running by
   // an earlier run are marked "server stopped". Nullptr with `error` set
-  // when the file cannot be opened or is not a record.
+  // when the file cannot be opened or is not a record, or another server
+  // has it open.
   static std::unique_ptr<ClassRecord> open(const std::string& dataFolder, std::string& error,
                                            Now now = [] { return std::time(nullptr); });
 
@@ -92,7 +97,10 @@ class ClassRecord {
   // not in the record at all); lastErrorNoRoom() tells whether the disk
   // was full.
   bool sessionStarted(const SessionStart& s);
+  // An end that could not be written (a full disk) is kept and written
+  // by retryEnds(), with the time it happened.
   bool sessionEnded(const std::string& id, SessionEnd how);
+  void retryEnds();
   // A day of aviorn seen on the session's screen (or new figures of it).
   bool aviornDay(const std::string& id, const std::string& date, int day, const std::string& roi,
                  const std::string& profit);
@@ -118,6 +126,16 @@ class ClassRecord {
 
  private:
   ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now);
+  struct Lock {
+    int fd = -1;
+    Lock() = default;
+    Lock(Lock&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Lock& operator=(Lock&& o) noexcept {
+      std::swap(fd, o.fd);
+      return *this;
+    }
+    ~Lock();
+  };
   struct Game {
     int game = 0;  // 0: none yet
     std::string outcome;
@@ -128,11 +146,19 @@ class ClassRecord {
   void insertPoint(const std::string& id, int game, const AviornPoint& p);
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
 
+  Lock lock_;
   std::unique_ptr<SqliteDatabase> db_;
   std::string path_;
   Now now_;
   int stoppedAtOpen_ = 0;
   bool lastErrorNoRoom_ = false;
+  struct End {
+    std::string id;
+    SessionEnd how;
+    std::time_t at;
+  };
+  bool writeEnd(const End& end);
+  std::vector<End> unwrittenEnds_;
   std::map<std::string, Game> games_;  // the running sessions' current games, read back from the file when needed
 };
 

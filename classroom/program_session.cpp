@@ -44,8 +44,8 @@ ProgramSession::ProgramSession(SessionServices services, SessionNames names)
 }
 
 ProgramSession::~ProgramSession() {
-  services_.watch.remove(watchHandle_);
-  services_.watch.remove(printoutWatch_);
+  if (watchHandle_ >= 0) services_.watch.remove(watchHandle_);
+  if (printoutWatch_ >= 0) services_.watch.remove(printoutWatch_);
   if (relay_) relay_->close();
 }
 
@@ -84,8 +84,8 @@ bool ProgramSession::studentBehind() const {
 }
 
 void ProgramSession::output(std::string_view bytes) {
+  if (auto p = student_.lock()) p->sendBytes(bytes);  // first: the student waits for it
   screen_->feed(bytes);
-  if (auto p = student_.lock()) p->sendBytes(bytes);
   for (auto it = watchers_.begin(); it != watchers_.end();) {
     auto w = it->lock();
     if (!w) {

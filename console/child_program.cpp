@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/internal.h"
+
 namespace con {
 
 bool menuWaits() {
@@ -46,6 +48,7 @@ ChildEnd runChildAndWait(const std::string& program, const std::string& path) {
   ChildEnd end{ChildEnd::Kind::NotStarted, errno};
   ::close(report[1]);
   if (pid > 0) {
+    detail::childProgram = pid;
     int err = 0;
     ssize_t n;
     do n = ::read(report[0], &err, sizeof err);
@@ -64,6 +67,7 @@ ChildEnd runChildAndWait(const std::string& program, const std::string& path) {
       end = {ChildEnd::Kind::NotStarted, errno};
     }
   }
+  detail::childProgram = 0;
   ::close(report[0]);
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);

@@ -116,6 +116,8 @@ void FrameEncoder::moveToTerminal(int row, int col, const std::vector<Cell>* sho
     std::string cha, cuf;
     csi(cha, col, 'G');
     if (cha.size() < move.size()) move = cha;
+    if (col < cursor_->col && static_cast<std::size_t>(cursor_->col - col) < move.size())
+      move.assign(static_cast<std::size_t>(cursor_->col - col), '\b');  // a few columns back
     if (col > cursor_->col) {
       csi(cuf, col - cursor_->col, 'C');
       if (cuf.size() < move.size()) move = cuf;

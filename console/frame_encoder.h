@@ -2,7 +2,8 @@
 // Linux console, the browsers' terminals): what brings the terminal from
 // the cells it shows to the screen model, in few bytes. Only the cells that
 // changed go out, a run of them after one cursor move (the shortest form,
-// or the cells between rewritten where that is shorter), and a colour code
+// backspaces for a few columns back, or the cells between rewritten where
+// that is shorter), and a colour code
 // only where the colour changes from one written cell to the next, with
 // just the parameters that change (ESC[97m for a new text colour alone).
 // A blank needs only its background.

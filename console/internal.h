@@ -27,6 +27,10 @@ Backend& backend();
 // its own, so a signal that ends the program must end the job too.
 inline std::atomic<pid_t> printJob{0};
 
+// The program the menu runs and waits for (0: none): a signal that ends the
+// menu ends it too, so that no program is left on the terminal without it.
+inline std::atomic<pid_t> childProgram{0};
+
 // Takes one key from the backend into `pending`, waiting if asked.
 // Returns false when none waits (never when waiting).
 bool fetchKey(bool wait);

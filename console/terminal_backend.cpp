@@ -1,15 +1,18 @@
-// The terminal backend: shows the screen model through ncursesw and reads
-// the terminal's bytes itself, turning them into the codes of the PC
-// keyboard (key_decoder.h).
+// The terminal backend: sets the terminal up through ncursesw, shows the
+// screen model and reads the terminal's bytes itself, turning them into the
+// codes of the PC keyboard (key_decoder.h).
 //
 // Output is cheap by construction: each present() compares the model with
-// what the terminal was last given and hands ncurses only the cells that
-// changed, nothing at all when none did; at most about 60 frames a second
-// (30 while aviorn ticks), except that the first frame after a key goes out
-// at once. Pair 0, which
-// ncurses returns to at the end of every update, is bright white on blue,
-// the colours every program of the suite mostly draws in, so that returning
-// to it costs nothing.
+// what the terminal was last given and sends only the cells that changed,
+// nothing at all when none did; at most about 60 frames a second (30 while
+// aviorn ticks), except that the first frame after a key goes out at once.
+// On a terminal that speaks ECMA-48 (nearly all) the frames are written here
+// by the frame encoder (frame_encoder.h), a colour code only where the
+// colour changes; ncurses then knows nothing of what the screen shows, so
+// the size notice makes it draw the whole screen, and a program continued
+// after a stop draws its own whole. Any other terminal is drawn by ncurses,
+// whose pair 0 (where it returns at the end of every update) is bright
+// white on blue, the colours every program of the suite mostly draws in.
 //
 // Input never wakes the process while nothing happens: a wait for a key is
 // a poll() on the terminal with no time limit, unless a key is half-way
@@ -108,6 +111,7 @@ void restoreOnSignal(int sig) {
   if (!restoring) {
     restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+    if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
     if (ownsTerminal) giveBackTerminal();
   }
   signal(sig, SIG_DFL);
@@ -144,6 +148,26 @@ void onSuspend(int) {
   }
   errno = saved;
 }
+
+// While the terminal changes hands outside a handler (at the start, the
+// end, a hand-over, when the menu takes it back), a Ctrl-Z or an ending
+// signal waits: it then finds the modes and whose the terminal is in
+// agreement, and gives back only what the program holds.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGTSTP, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // Appends a capability of the terminal to a handler's bytes.
 void appendCapability(char* to, std::size_t size, std::size_t& length, const char* name) {
@@ -217,6 +241,7 @@ void TerminalBackend::start() {
   // the program started (during a hand-over, say) must not stop it. The
   // terminal starts its output again when IXON goes.
   modesFd = fileno(out_);
+  SignalsHeld held;  // until the terminal is the program's
   bool haveModes = ::tcgetattr(modesFd, &shellModes) == 0;
   if (haveModes) {
     termios t = shellModes;
@@ -327,7 +352,7 @@ void TerminalBackend::sendFramesWhole() {
 void TerminalBackend::stop() {
   if (!started_) return;
   started_ = false;
-  ownsTerminal = 0;
+  SignalsHeld held;
   if (encoder_) {
     // ncurses last drew the screen at the start: the colours back to the
     // terminal's own, and ncurses told where the cursor is, before it ends.
@@ -338,6 +363,7 @@ void TerminalBackend::stop() {
   endwin();
   if (out_) std::fflush(out_);
   ::tcsetattr(modesFd, TCSADRAIN, &shellModes);  // flow control as the shell had it, too
+  ownsTerminal = 0;
 }
 
 std::optional<FrameEncoder> TerminalBackend::ecmaEncoder() const {
@@ -378,14 +404,15 @@ void TerminalBackend::handOver() {
   // The last screen is on the terminal (runTerminal presented it); it stays
   // there at least a frame before the next program draws.
   std::this_thread::sleep_until(lastFrame_ + kFrameGap);
+  SignalsHeld held;
   curs_set(1);
   putCapability("sgr0");
   putCapability("op");
   std::fflush(out_);
-  ownsTerminal = 0;
   // The terminal's modes as the shell had them; the next program takes
   // flow control off again before it writes.
   ::tcsetattr(modesFd, TCSADRAIN, &shellModes);
+  ownsTerminal = 0;
   // Still started: should the next program fail to start, stop() leaves the
   // alternate screen before the message.
 }
@@ -397,9 +424,12 @@ void TerminalBackend::leaveToMenu() {
 
 void TerminalBackend::takeBack() {
   if (!started_) return;
-  ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
-  reset_prog_mode();
-  ownsTerminal = 1;
+  {
+    SignalsHeld held;
+    ::tcsetattr(modesFd, TCSANOW, &programModes);  // flow control off before a byte goes out
+    reset_prog_mode();
+    ownsTerminal = 1;
+  }
   putCapability("smcup");  // the child may have left the alternate screen at its end
   clearok(curscr, TRUE);   // what the terminal shows is the child's
   fullRedraw_ = true;

@@ -36,6 +36,7 @@ list=(
   libbenchmark-dev
   tmux
   chromium           # the classroom's browser tests
+  nginx              # the classroom behind a reverse proxy, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it

@@ -5,7 +5,9 @@
 //   session, as on a reopened tab), with an empty cache and with a warm one;
 // - click to first screen: from the program's button to its title drawn;
 // - key to screen: from a key's keydown in the page to its echo in
-//   vestro's entry line.
+//   vestro's entry line (40 keys), and to the animation frame that shows
+//   it; beside it, in the same run, the anchor: a bare page's key to its
+//   echo over a WebSocket of its own, with no terminal.
 // Medians and the largest, in milliseconds.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -77,19 +79,71 @@ async function clickToScreen(context) {
   return t;
 }
 
+// Each key's time is taken in the page: from its keydown to the moment its
+// echo is in the terminal's rows (a mutation observer set before the key),
+// and to the start of the next animation frame, which shows it.
 async function keysToScreen(context) {
   const page = await context.newPage();
   await page.goto(base, { waitUntil: 'load' });
   await page.$eval('#name', (e) => { e.value = 'bench'; });
   await page.click('button[value="vestro"]');
   await page.waitForFunction(drawn('please tell me about your problem'), { polling: 'mutation', timeout: 20000 });
-  const times = [];
-  const word = 'abcdefghijklmnopqrstuvwxyz'.slice(0, Math.max(5, Math.min(26, trials * 2)));
+  const drawnTimes = [], frameTimes = [];
+  const word = 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn';
   for (let i = 0; i < word.length; i++) {
-    await page.evaluate(() => { window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true }); });
+    await page.evaluate((text) => {
+      window.keyAt = window.drawnAt = window.frameAt = undefined;
+      window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true });
+      const rows = document.querySelector('#screen .xterm-rows');
+      const observer = new MutationObserver(() => {
+        if (!Array.from(rows.children, (r) => r.textContent).join('\n').includes(text)) return;
+        window.drawnAt = performance.now();
+        observer.disconnect();
+        requestAnimationFrame(() => { window.frameAt = performance.now(); });
+      });
+      observer.observe(rows, { subtree: true, childList: true, characterData: true });
+    }, '> ' + word.slice(0, i + 1));
     await page.keyboard.press(word[i]);
-    times.push(await (await page.waitForFunction(`(${drawn('> ' + word.slice(0, i + 1))}) && performance.now() - window.keyAt`,
-                                                 { polling: 'mutation', timeout: 20000 })).jsonValue());
+    const [d, f] = await (await page.waitForFunction('window.frameAt && [window.drawnAt - window.keyAt, window.frameAt - window.keyAt]',
+                                                     { timeout: 20000 })).jsonValue();
+    drawnTimes.push(d);
+    frameTimes.push(f);
+  }
+  await page.close();
+  return { drawnTimes, frameTimes };
+}
+
+// The anchor: a bare page of the same browser that sends each key on a
+// WebSocket of its own (a vestro session) and takes the time its echo
+// arrives, with no terminal at all.
+async function keysToBareEcho(context) {
+  const page = await context.newPage();
+  await page.goto(base + 'guide', { waitUntil: 'load' });
+  await page.evaluate(async () => {
+    const r = await fetch('/api/start', { method: 'POST', body: new URLSearchParams({ name: 'bench', program: 'vestro' }) });
+    const ws = new WebSocket(`ws://${location.host}/ws`);
+    ws.binaryType = 'arraybuffer';
+    window.text = '';
+    ws.onmessage = (e) => {
+      if (typeof e.data === 'string') return;
+      window.text += new TextDecoder('latin1').decode(e.data);
+      if (window.want && window.text.includes(window.want)) { window.echoAt = performance.now() - window.keyAt; window.want = null; }
+    };
+    await new Promise((resolve) => { ws.onopen = resolve; });
+    ws.send('attach ' + (await r.json()).session);
+    document.addEventListener('keydown', (e) => {
+      window.keyAt = performance.now();
+      window.text = '';
+      window.want = e.key;
+      ws.send(new TextEncoder().encode(e.key));
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+  });
+  const times = [];
+  for (const ch of 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn') {
+    await page.evaluate(() => { window.echoAt = undefined; });
+    await page.keyboard.press(ch);
+    times.push(await (await page.waitForFunction('window.echoAt', { timeout: 20000 })).jsonValue());
   }
   await page.close();
   return times;
@@ -109,9 +163,12 @@ try {
     click.push(await clickToScreen(context));
     await context.close();
   }
-  const keys = await keysToScreen(await browser.createBrowserContext());
+  const keysContext = await browser.createBrowserContext();
+  const keys = await keysToScreen(keysContext);
+  const bare = await keysToBareEcho(keysContext);
   console.log(JSON.stringify({ loadToFirstScreenColdMs: stats(cold), loadToFirstScreenWarmMs: stats(warm),
-                               clickToFirstScreenMs: stats(click), keyToScreenMs: stats(keys) }));
+                               clickToFirstScreenMs: stats(click), keyToScreenMs: stats(keys.drawnTimes),
+                               keyToNextFrameMs: stats(keys.frameTimes), keyToBareEchoMs: stats(bare) }));
 } finally {
   await browser.close();
   server.kill('SIGTERM');

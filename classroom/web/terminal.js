@@ -43,8 +43,29 @@
     return '#' + cell.getBgColor().toString(16).padStart(6, '0');
   }
 
-  // Blinking cells: per row, covers of the cell's background that the style
-  // sheet shows half the time. Only the rows just drawn are looked at.
+  // One clock blinks every terminal of the page, at about the rate of a PC
+  // text screen: the class "blink-phase" on the terminal's mount, half the
+  // time, shows the covers of blinking cells and hides the cursor. A timer,
+  // not a running style animation: an animation keeps the browser drawing
+  // frames without pause, and the messages of the connection (a key's
+  // echo) then wait behind them.
+  const BLINK_HALF_MS = 267;
+  const blinking = new Set();
+  let blinkTimer = 0;
+  function blinkWith(mount) {
+    blinking.add(mount);
+    if (!blinkTimer) {
+      blinkTimer = setInterval(() => {
+        for (const m of blinking) {
+          if (m.isConnected) m.classList.toggle('blink-phase');
+          else blinking.delete(m);
+        }
+      }, BLINK_HALF_MS);
+    }
+  }
+
+  // Blinking cells: per row, covers of the cell's background that show in
+  // the blink phase. Only the rows just drawn are looked at.
   function blinkLayer(term, screen) {
     const layer = document.createElement('div');
     layer.className = 'blink-layer';
@@ -61,13 +82,13 @@
         let start = -1, bg = '';
         for (let x = 0; x <= COLS; x++) {
           const c = x < COLS ? line.getCell(x, cell) : null;
-          const blinking = !!c && c.isBlink() !== 0;
-          const b = blinking ? background(c) : '';
-          if (start >= 0 && (!blinking || b !== bg)) {
+          const blinks = !!c && c.isBlink() !== 0;
+          const b = blinks ? background(c) : '';
+          if (start >= 0 && (!blinks || b !== bg)) {
             runs.push([start, x - start, bg]);
             start = -1;
           }
-          if (blinking && start < 0) { start = x; bg = b; }
+          if (blinks && start < 0) { start = x; bg = b; }
         }
       }
       const key = runs.join(';');
@@ -179,13 +200,14 @@
     try { await document.fonts.load('20px "DejaVu Sans Mono"'); } catch (e) { /* the fallback font then */ }
     const term = new window.Terminal({
       cols: COLS, rows: ROWS, scrollback: 0, fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 20,
-      lineHeight: 1, letterSpacing: 0, theme, cursorBlink: true, cursorStyle: 'underline',
+      lineHeight: 1, letterSpacing: 0, theme, cursorBlink: false, cursorStyle: 'underline',
       disableStdin: !!(options && options.readOnly), allowProposedApi: false, drawBoldTextInBrightColors: false,
       minimumContrastRatio: 1, customGlyphs: true,
     });
     term.open(mount);
     const screen = mount.querySelector('.xterm-screen');
     blinkLayer(term, screen);
+    blinkWith(mount);
     textInsertion(term, mount);
     const keepRowsReadable = readableRows(mount);
     keepRowsReadable();

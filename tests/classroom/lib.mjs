@@ -43,10 +43,11 @@ export async function waitFor(what, condition, timeoutMs = 20000, everyMs = 100)
 // the machine's addresses; `students` holds the addresses the classroom
 // tells students to type. `env` is added to the classroom's environment;
 // what it writes on standard error is passed on and kept in `errors()`.
+// `prefix` runs it through another command that execs it (setpriv ...).
 export async function startClassroom(args = [], { ignoreHangUp = false, bin: folder = bin, data: given,
-                                                  everyAddress = false, env = {} } = {}) {
+                                                  everyAddress = false, env = {}, prefix = [] } = {}) {
   const data = given || fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
-  const argv = [path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
+  const argv = [...prefix, path.join(folder, 'classroom'), '--port', '0', '--data', data, ...args];
   const options = { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ...env } };
   const proc = ignoreHangUp
     ? spawn('/bin/sh', ['-c', 'trap "" HUP INT; exec "$@"', 'sh', ...argv], options)

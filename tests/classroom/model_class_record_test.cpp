@@ -2,6 +2,7 @@
 // series, and a server killed in the middle of its writes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,50 @@ TEST(ClassRecord, AGameOfARunningSessionIsPlaying) {
   EXPECT_EQ(r->games(DayChoice{}).at(0).howEnded(), "playing");
   r->sessionEnded("a1", SessionEnd::ConnectionLost);
   EXPECT_EQ(r->games(DayChoice{}).at(0).howEnded(), "connection lost");
+}
+
+// A file size limit makes every write fail, as a full disk does: the end
+// is kept and written, with its own time, once writes succeed again.
+TEST(ClassRecord, AnEndThatFindsNoRoomIsWrittenLater) {
+  SessionFolder data;
+  std::time_t now = kMonday;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    auto r = ClassRecord::open(data.path(), error, [&now] { return now; });
+    if (!r || !r->sessionStarted(start("a1", "sam"))) ::_exit(2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (r->sessionEnded("a1", SessionEnd::Left) || !r->lastErrorNoRoom()) ::_exit(3);
+    r->retryEnds();
+    now = kMonday + 3600;
+    limit.rlim_cur = RLIM_INFINITY;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    r->retryEnds();
+    ::_exit(r->session("a1")->how == "left" && !r->lastErrorNoRoom() ? 0 : 4);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  auto r = openRecord(data, kMonday + 7200);
+  EXPECT_EQ(r->stoppedAtOpen(), 0);
+  EXPECT_EQ(r->session("a1")->how, "left");
+  EXPECT_EQ(r->session("a1")->ended, localMinute(kMonday));
+}
+
+TEST(ClassRecord, ASecondServerOnTheSameDataFolderIsRefused) {
+  SessionFolder data;
+  auto first = openRecord(data);
+  first->sessionStarted(start("a1", "sam"));
+  std::string error;
+  EXPECT_FALSE(ClassRecord::open(data.path(), error));
+  EXPECT_NE(error.find("another classroom is running"), std::string::npos) << error;
+  EXPECT_TRUE(first->session("a1")->running()) << "the first one's session is not taken for an earlier run's";
+  first.reset();
+  EXPECT_EQ(openRecord(data)->stoppedAtOpen(), 1);
 }
 
 TEST(ClassRecord, WhatIsNotARecordIsRefused) {

@@ -235,6 +235,28 @@ const form = (hostHeader, target, fields) => {
   await r.stop();
 }
 
+// ---- the service: its codes from /etc/default/classroom, never its command line ----
+{
+  const unit = fs.readFileSync(new URL('../../classroom/classroom.service', import.meta.url), 'utf8');
+  const setting = (key) => unit.split('\n').filter((l) => l.startsWith(key + '=')).map((l) => l.slice(key.length + 1));
+  const [execStart] = setting('ExecStart');
+  expect(!/code|CLASSROOM_(TEACHER_)?CODE/i.test(execStart), 'a code in ExecStart: ' + execStart);
+  expect(setting('EnvironmentFile')[0] === '-/etc/default/classroom', 'the unit reads no /etc/default/classroom');
+  for (const [key, value] of [['DynamicUser', 'yes'], ['NoNewPrivileges', 'yes'], ['CapabilityBoundingSet', ''],
+    ['ProtectSystem', 'strict'], ['StandardOutput', 'null']])
+    expect(setting(key)[0] === value, `the unit's ${key}: ${setting(key)}`);
+  // Its command line as systemd makes it from a settings file like the README's.
+  const defaults = 'CLASSROOM_TEACHER_CODE=service-teacher-code\nCLASSROOM_CODE=service-class\nCLASSROOM_OPTIONS=--max-sessions 3\n';
+  const env = Object.fromEntries(defaults.trim().split('\n').map((l) => [l.slice(0, l.indexOf('=')), l.slice(l.indexOf('=') + 1)]));
+  const args = execStart.split(/\s+/).slice(1).flatMap((a) => (a === '$CLASSROOM_OPTIONS' ? env.CLASSROOM_OPTIONS.split(' ') : [a]))
+    .filter((a, i, all) => !['--port', '--data'].includes(a) && !['--port', '--data'].includes(all[i - 1]));
+  const r = await startClassroom(args, { env });
+  expect(!fs.readFileSync(`/proc/${r.proc.pid}/cmdline`, 'utf8').includes('service-'), 'a code on the service\'s command line');
+  expect((await post(r.base, '/api/teacher/login', { code: 'service-teacher-code' })).status === 200, 'the service\'s teacher code');
+  expect((await post(r.base, '/api/start', { name: 'Jo', program: 'menu', code: 'service-class' })).status === 200, 'the service\'s class code');
+  await r.stop();
+}
+
 // ---- requests that cannot be read to their end: one answer, then closed ----
 {
   const r = await startClassroom();
@@ -315,6 +337,7 @@ const form = (hostHeader, target, fields) => {
            `${kind} code guessed: ${t.judged} judged, ${t.refused} refused, ${t.other} other, Retry-After given: ${t.retry}`);
     console.log(`${kind} code: ${t.judged} guesses judged in 10 s, ${t.refused} refused`);
   }
+  console.log(`during the guessing: the teacher signed in in ${teacherTook} ms, a student started in ${studentTook} ms`);
   expect(teacher.status === 200 && teacherTook < 3000, `the teacher during the guessing: ${teacher.status} after ${teacherTook} ms`);
   expect(student.status === 200 && studentTook < 3000, `a student during the guessing: ${student.status} after ${studentTook} ms`);
   await r.stop();
@@ -341,6 +364,7 @@ for (const cap of [null, 50]) {
   const page = await student.ask(`GET / HTTP/1.1\nHost: ${h}\n\n`);
   const start = await student.ask(form(h, '/api/start', { name: 'Gil', program: 'menu' }));
   const took = Date.now() - began;
+  console.log(`beside 300 half-open connections (${cap ? '--max-per-address ' + cap : 'default cap'}): page and program in ${took} ms`);
   expect(page?.status === 200 && start?.status === 200 && took < 3000,
          `a student beside 300 half-open connections: ${page?.status} ${start?.status} after ${took} ms`);
   if (start?.status === 200) {
@@ -386,6 +410,9 @@ for (const cap of [null, 50]) {
   const r = await startClassroom();
   const h = new URL(r.base).host;
   const pid = r.proc.pid;
+  // At start the soft limit was raised to the hard one.
+  const [soft, hardLimit] = fs.readFileSync(`/proc/${pid}/limits`, 'utf8').match(/Max open files\s+(\S+)\s+(\S+)/).slice(1);
+  expect(soft === hardLimit, `open files: soft limit ${soft}, hard ${hardLimit}`);
   const openNow = fs.readdirSync(`/proc/${pid}/fd`).length;
   const hard = spawnSync('prlimit', ['--pid', String(pid), '--nofile', '--noheadings', '--output', 'HARD'], { encoding: 'utf8' }).stdout.trim();
   const limit = (soft) => spawnSync('prlimit', ['--pid', String(pid), `--nofile=${soft}:${hard}`]).status === 0;
@@ -402,6 +429,7 @@ for (const cap of [null, 50]) {
     const before = ticks();
     await sleep(2000);
     const used = ticks() - before;  // in 1/100 s
+    console.log(`out of open files: ${used / 100} s of processor in 2 s`);
     expect(used < 40, `out of open files, the classroom used ${used / 100} s of processor in 2 s`);
     for (const c of crowd) c.close();
     limit(hard);
@@ -410,6 +438,14 @@ for (const cap of [null, 50]) {
     expect(a?.status === 200, 'after open files were free again, no page: ' + a?.status);
     c.close();
   }
+  await r.stop();
+}
+
+// With few open files allowed, the caps are lowered to fit, and said so.
+{
+  const r = await startClassroom(['--max-sessions', '300'], { prefix: ['prlimit', '--nofile=256:256', '--'] });
+  expect(/--max-sessions 300 does not fit in 256 open files: at most \d+ programs/.test(r.errors()),
+         'no word of the lowered caps: ' + r.errors());
   await r.stop();
 }
 

@@ -158,4 +158,5 @@ try {
 } finally {
   await browser.close();
   await room.stop();
+  fs.rmSync(first.data, { recursive: true, force: true });
 }

@@ -41,6 +41,32 @@ if (spawnSync(jail[0], [...jail.slice(1), '/bin/true']).status === 0) {
   console.log('no place without namespaces could be made here: the refusal at start is not tried');
 }
 
+// As the service runs it: a user of its own, no capabilities at all (an
+// empty bounding set) and no new privileges; bubblewrap then makes its
+// namespaces unprivileged, and the programs still run. Tried where this
+// test runs as root and the build can be read by nobody.
+if (process.getuid() === 0 && spawnSync('runuser', ['-u', 'nobody', '--', 'test', '-x', path.join(bin, 'vestro')]).status === 0) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
+  fs.chownSync(data, 65534, 65534);
+  const asService = ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups', '--bounding-set', '-all',
+                     '--inh-caps', '-all', '--no-new-privs'];
+  const r = await startClassroom(['--sandbox'], { prefix: asService, data, env: { HOME: data } });
+  try {
+    const caps = fs.readFileSync(`/proc/${r.proc.pid}/status`, 'utf8');
+    check(/CapBnd:\s+0+\n/.test(caps) && /NoNewPrivs:\s+1/.test(caps), 'not as the service: ' + caps.match(/Cap.*|NoNew.*/g));
+    const start = await post(r.base, '/api/start', { name: 'Ida', program: 'vestro' });
+    check(start.status === 200, 'as the service, start: ' + JSON.stringify(start.body));
+    const s = socket(r.base, { first: 'attach ' + start.body.session });
+    await waitFor('vestro as the service', () => s.bytes.toString().includes('please tell me about your problem'));
+    s.ws.close(1000);
+  } finally {
+    await r.stop();
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+} else {
+  console.log('not root, or the build is not readable by nobody: the run as the service is not tried');
+}
+
 const room = await startClassroom(['--sandbox']);
 try {
   const sockets = [];

@@ -78,7 +78,8 @@ TEST(ServerDisk, AFullDataFolderStartsNoSession) {
   EXPECT_FALSE(r.session);
   EXPECT_EQ(r.status, 507);
   EXPECT_NE(r.error.find("The classroom's disk is full"), std::string::npos) << r.error;
-  EXPECT_EQ(test::names(data.path()).size(), 3u) << "no session folder: only the record and its WAL files";
+  for (const auto& name : test::names(data.path()))
+    EXPECT_TRUE(name.starts_with("classroom.")) << name << ": no session folder, only the record's files";
   free = kDiskFullBelow;
   EXPECT_FALSE(server.diskFull());
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "classroom/folder_watch.h"
+#include "classroom/input_queue.h"
 #include "classroom/pace_tick.h"
 #include "classroom/program_session.h"
 #include "classroom/session_clock.h"
@@ -398,6 +399,26 @@ TEST(PaceTick, OneSweepForAllDue) {
   io.run_for(200ms);
   for (auto& c : due) EXPECT_EQ(c->calls, 1);
   EXPECT_EQ(tick.waiting(), 0u);
+}
+
+// The keys on their way: in order, those typed during a write together,
+// and nothing beyond the cap (a program that reads nothing is not flooded).
+TEST(InputQueue, KeepsOrderAndDropsOverTheCap) {
+  InputQueue q;
+  EXPECT_TRUE(q.push("a"));   // being written
+  EXPECT_TRUE(q.push("b"));
+  EXPECT_TRUE(q.push("c"));   // joins "b"
+  EXPECT_EQ(q.front(), "a");
+  q.pop();
+  EXPECT_EQ(q.front(), "bc");
+  EXPECT_FALSE(q.push(std::string(InputQueue::kMaxQueued, 'x')));
+  EXPECT_EQ(q.queued(), 2u);
+  EXPECT_TRUE(q.push(std::string(InputQueue::kMaxQueued - 2, 'y')));
+  EXPECT_FALSE(q.push("z"));
+  q.pop();
+  q.pop();
+  EXPECT_TRUE(q.empty());
+  EXPECT_EQ(q.queued(), 0u);
 }
 
 }  // namespace

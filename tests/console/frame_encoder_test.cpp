@@ -81,6 +81,22 @@ TEST(FrameEncoder, BytesOfAFrame) {
   }
 }
 
+TEST(FrameEncoder, TheNextCountOfATickerAFewColumnsBack) {
+  FrameEncoder enc(FrameEncoder::Colours::Sixteen);
+  std::vector<Cell> shown(con::kRows * con::kCols, kBlank);
+  std::string out;
+  enc.encode(screenWith(shown, {{1, 64, "       998"}}), shown, false, out);
+  out.clear();
+  enc.encode(screenWith(shown, {{1, 64, "       999"}}), shown, false, out);
+  EXPECT_EQ(out, "\b9");
+  out.clear();
+  enc.encode(screenWith(shown, {{1, 64, "      1000"}}), shown, false, out);
+  EXPECT_EQ(out, "\b\b\b\b1000");
+  out.clear();
+  enc.encode(screenWith(shown, {{1, 64, "      1001"}}), shown, false, out);
+  EXPECT_EQ(out, "\b1");
+}
+
 TEST(FrameEncoder, AnUnknownPenIsSetWhole) {
   FrameEncoder enc(FrameEncoder::Colours::Sixteen);
   std::vector<Cell> shown(con::kRows * con::kCols, kBlank);

@@ -96,3 +96,20 @@ send Escape
 wait_exit
 [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after ESCAPE"
 stty_restored || fail "terminal settings not restored"
+cleanup
+
+# A signal that ends the menu ends the program it runs too: nothing is left
+# on the terminal without the menu.
+source "$(dirname "$0")/lib.sh" "$1"
+start menu
+wait_for "DECISION MAKING"
+send 1
+wait_for "Press any key to start"
+menu=$("${T[@]}" list-panes -t main -F '#{pane_pid}' | xargs -r pgrep -P | head -1)
+game=$(pgrep -P "$menu" | head -1)
+[ -n "$game" ] || fail "no program under the menu"
+kill -TERM "$menu"
+wait_exit
+[ "$(exit_status)" = 143 ] || fail "the menu ended with status $(exit_status) on SIGTERM"
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
+! kill -0 "$game" 2>/dev/null || fail "the program outlived the menu"

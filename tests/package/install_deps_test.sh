@@ -61,11 +61,16 @@ check "a user without sudo: told, fails" 1000 no   ""    ''                     
 
 # The groups: Play installs the programs' group alone; no argument is every
 # group, for the callers that want everything.
-all_but_three=$(printf '%s ii \\n' ninja-build g++ pkg-config libncurses-dev libboost-dev libsqlite3-dev libicu-dev libqrencode-dev nodejs npm \
-  fonts-dejavu-core bubblewrap libgtest-dev libbenchmark-dev tmux zbar-tools dpkg-dev file)
+# all_but NAME...: the states of every package of the script's list
+# installed, but these.
+all_but() {
+  local except=" $* "
+  sed -n '/^list=(/,/^)/p' "$SCRIPT" | sed 's/#.*//; s/:.*//' | awk 'NF && $1 !~ /^(@|\)|list=)/ { print $1 }' |
+    while read -r p; do [[ $except == *" $p "* ]] || printf '%s ii \\n' "$p"; done
+}
 check "the programs' group"              0    no   ""    ''                              "programs"       0 "apt-get update|apt-get install -y cmake ninja-build g++ pkg-config libncurses-dev|"
-check "two groups, one package there"    0    no   ""    'pkg-config ii \n'              "programs classroom" 0 "apt-get update|apt-get install -y cmake ninja-build g++ libncurses-dev libvterm-dev libboost-dev libsqlite3-dev libicu-dev libqrencode-dev nodejs npm fonts-dejavu-core bubblewrap|"
-check "no argument: every group"         0    no   ""    "$all_but_three"                ""               0 "apt-get update|apt-get install -y cmake libvterm-dev chromium|"
+check "two groups, not the third"        0    no   ""    "$(all_but pkg-config libboost-dev chromium)" "programs classroom" 0 "apt-get update|apt-get install -y pkg-config libboost-dev|"
+check "no argument: every group"         0    no   ""    "$(all_but cmake libvterm-dev chromium)" "" 0 "apt-get update|apt-get install -y cmake libvterm-dev chromium|"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all cases pass"
