@@ -117,10 +117,10 @@ bool Server::listen(std::string& error) {
 void Server::accept() {
   acceptor_.async_accept([this](boost::system::error_code ec, asio::ip::tcp::socket socket) {
     if (stopping_ || ec == asio::error::operation_aborted) return;
-    if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
-        ec.value() == ENFILE) {
-      // Out of open files (or memory): the waiting connections stay in the
-      // queue until some close, instead of the loop trying again at once.
+    if (ec && ec != asio::error::connection_aborted && ec != asio::error::connection_reset) {
+      // Out of open files (EMFILE, ENFILE) or memory, or anything else that
+      // would fail again at once: the waiting connections stay in the queue
+      // for a moment, instead of the loop spinning on the error.
       acceptPause_.expires_after(std::chrono::milliseconds(250));
       acceptPause_.async_wait([this](boost::system::error_code e) {
         if (!e) accept();

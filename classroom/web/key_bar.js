@@ -19,6 +19,8 @@
     ['End', 'End', ESC + '[F', ESC + 'OF'],
   ];
 
+  const REPEAT_DELAY_MS = 500, REPEAT_MS = 100;
+
   function bytesOf(term, name) {
     const k = KEYS.find((x) => x[1] === name);
     return k && (term.modes.applicationCursorKeysMode ? k[3] : k[2]);
@@ -31,14 +33,30 @@
       b.textContent = label;
       b.dataset.key = name;
       if (label !== name) b.setAttribute('aria-label', name);
-      // Pressing a button must not move the focus off the terminal.
-      for (const type of ['pointerdown', 'mousedown']) b.addEventListener(type, (ev) => ev.preventDefault());
-      b.addEventListener('click', () => {
+      const press = () => {
         const term = getTerm();
         if (!term) return;
         const hadFocus = document.activeElement === term.textarea;
         term.input(bytesOf(term, name), true);
         if (hadFocus && document.activeElement !== term.textarea) term.focus();
+      };
+      // Pressing a button must not move the focus off the terminal. Held
+      // down, a key repeats, as a keyboard's does; then its click sends
+      // nothing more.
+      let repeatTimer = 0, repeated = false;
+      const stop = () => { clearTimeout(repeatTimer); repeatTimer = 0; };
+      b.addEventListener('mousedown', (ev) => ev.preventDefault());
+      b.addEventListener('pointerdown', (ev) => {
+        ev.preventDefault();
+        stop();
+        repeated = false;
+        const again = () => { repeated = true; press(); repeatTimer = setTimeout(again, REPEAT_MS); };
+        repeatTimer = setTimeout(again, REPEAT_DELAY_MS);
+      });
+      for (const type of ['pointerup', 'pointercancel', 'pointerleave']) b.addEventListener(type, stop);
+      b.addEventListener('click', () => {
+        if (repeated) { repeated = false; return; }
+        press();
       });
       bar.appendChild(b);
     }

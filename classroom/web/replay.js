@@ -97,7 +97,12 @@
     pause();
     generation++;
     box.hidden = true;
-    if (returnFocus && returnFocus.isConnected) returnFocus.focus();
+    // The control it was opened from, or the one drawn in its place since.
+    let back = returnFocus;
+    if (back && !back.isConnected && back.dataset && back.dataset.id) {
+      back = document.querySelector(`[data-action="${back.dataset.action}"][data-id="${CSS.escape(back.dataset.id)}"]`);
+    }
+    if (back && back.isConnected) back.focus();
   }
 
   // session: {id, student, program}; from: the control to give the focus back to.

@@ -191,8 +191,9 @@
   // now), and its recording to replay or download.
   function drawRecord(list) {
     document.getElementById('no-sessions').hidden = list.length > 0;
-    const focusedId = document.activeElement && document.activeElement.dataset
-      ? document.activeElement.dataset.replay : undefined;
+    // The table is drawn anew: a focused button of it gets its focus back.
+    const active = document.activeElement;
+    const focused = active && sessionsBody.contains(active) ? `${active.dataset.action} ${active.dataset.id}` : null;
     sessionsBody.replaceChildren(...list.map((s) => {
       const tr = document.createElement('tr');
       const now = cards.get(s.id);
@@ -206,19 +207,24 @@
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = 'Replay';
-      b.dataset.replay = s.id;
+      b.dataset.action = 'replay';
+      b.dataset.id = s.id;
       b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
       b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
       const a = document.createElement('a');
       a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
       a.setAttribute('download', '');
       a.textContent = 'Download';
+      a.dataset.action = 'download';
+      a.dataset.id = s.id;
       a.setAttribute('aria-label', `Download the recording of ${s.student} (${s.program})`);
       td.append(b, ' ', a);
       if (s.running) {
         const end = document.createElement('button');
         end.type = 'button';
         end.textContent = 'End';
+        end.dataset.action = 'end';
+        end.dataset.id = s.id;
         end.setAttribute('aria-label', `End the program of ${s.student} (${s.program})`);
         end.addEventListener('click', () => endSession(s));
         td.append(' ', end);
@@ -226,8 +232,9 @@
       tr.appendChild(td);
       return tr;
     }));
-    if (focusedId) {
-      const again = sessionsBody.querySelector(`button[data-replay="${CSS.escape(focusedId)}"]`);
+    if (focused) {
+      const again = [...sessionsBody.querySelectorAll('[data-action]')]
+        .find((e) => `${e.dataset.action} ${e.dataset.id}` === focused);
       if (again) again.focus({ preventScroll: true });
     }
   }

@@ -337,6 +337,7 @@ const form = (hostHeader, target, fields) => {
            `${kind} code guessed: ${t.judged} judged, ${t.refused} refused, ${t.other} other, Retry-After given: ${t.retry}`);
     console.log(`${kind} code: ${t.judged} guesses judged in 10 s, ${t.refused} refused`);
   }
+  console.log(`during the guessing: the teacher signed in in ${teacherTook} ms, a student started in ${studentTook} ms`);
   expect(teacher.status === 200 && teacherTook < 3000, `the teacher during the guessing: ${teacher.status} after ${teacherTook} ms`);
   expect(student.status === 200 && studentTook < 3000, `a student during the guessing: ${student.status} after ${studentTook} ms`);
   await r.stop();
@@ -363,6 +364,7 @@ for (const cap of [null, 50]) {
   const page = await student.ask(`GET / HTTP/1.1\nHost: ${h}\n\n`);
   const start = await student.ask(form(h, '/api/start', { name: 'Gil', program: 'menu' }));
   const took = Date.now() - began;
+  console.log(`beside 300 half-open connections (${cap ? '--max-per-address ' + cap : 'default cap'}): page and program in ${took} ms`);
   expect(page?.status === 200 && start?.status === 200 && took < 3000,
          `a student beside 300 half-open connections: ${page?.status} ${start?.status} after ${took} ms`);
   if (start?.status === 200) {
@@ -427,6 +429,7 @@ for (const cap of [null, 50]) {
     const before = ticks();
     await sleep(2000);
     const used = ticks() - before;  // in 1/100 s
+    console.log(`out of open files: ${used / 100} s of processor in 2 s`);
     expect(used < 40, `out of open files, the classroom used ${used / 100} s of processor in 2 s`);
     for (const c of crowd) c.close();
     limit(hard);

@@ -10,6 +10,7 @@
 // - text inserted straight after ESCAPE, while the key is held, reaches
 //   kaldr2 once; so does an input method's composition, followed at once by
 //   typed text; a soft keyboard's deletion is a Backspace;
+// - a key of the bar held down repeats;
 // - on a desktop: the key bar behind its toggle; aviorn's route page read
 //   from the accessibility tree row by row; a page switch announced
 //   politely, the ticking counter never; the display name in the bar.
@@ -259,6 +260,25 @@ try {
     check((await spoken()) === 'polite:', 'announced without a key: ' + await spoken());
     await shot(page, 'student-desktop-aviorn');
     await page.browserContext().close();
+  }
+  // A key of the bar held down repeats: kaldr2's pointer runs from
+  // option 1 to option 3 (where it stops) while Down is held.
+  {
+    const k = await open({ width: 1280, height: 860 });
+    await start(k, 'Rex', 'kaldr2', { touch: false });
+    await waitForScreen(k, 'Press any key to start');
+    await k.keyboard.press('x');
+    await waitForScreen(k, 'Use arrow keys to select');
+    await waitFor('the pointer on option 1', async () => (await row(k, 18)).slice(5, 7) === '=>');
+    await k.click('#keys-toggle');
+    const box = await (await k.$('#keybar button[data-key="Down"]')).boundingBox();
+    await k.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await k.mouse.down();
+    await new Promise((r) => setTimeout(r, 850));
+    await k.mouse.up();
+    await waitFor('the pointer on option 3', async () => (await row(k, 20)).slice(5, 7) === '=>');
+    check(await terminalFocused(k), 'holding a key of the bar took the focus from the terminal');
+    await k.browserContext().close();
   }
   console.log('student page test passed');
 } catch (e) {

@@ -265,7 +265,12 @@ try {
   check(await teacher.$eval('#replay-position', (p) => Number(p.value)) === paused, 'the replay went on while paused');
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
-  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000);
+  await waitFor('the end of the replay', async () => (await replayText()).includes('press any key to continue'), 15000)
+    .catch(async (e) => {
+      console.error(JSON.stringify(await replayText()), await teacher.$eval('#replay-time', (t) => t.textContent),
+                    await teacher.$eval('#replay-title', (t) => t.textContent));
+      throw e;
+    });
   await shot(teacher, 'teacher-replay-end');
   // Back to the start: the title screen again.
   let title = false;
@@ -275,8 +280,11 @@ try {
     title = (await replayText()).includes('Press any key to start');
   }
   check(title, 'the title screen is not in the replay');
+  await sleep(2500);  // the sessions table is drawn again meanwhile
   await teacher.keyboard.press('Escape');
   await teacher.waitForSelector('#replay', { hidden: true });
+  check(await teacher.evaluate(() => document.activeElement.getAttribute('aria-label')) === 'Replay sam (2) (aviorn)',
+        'Escape did not give the focus back to Replay');
 
   // A running session replayed: Zoë's conversation, her hand-over to review.
   await teacher.click(`#record button[aria-label="Replay Zoë O'Neil (vestro)"]`);
