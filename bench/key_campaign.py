@@ -326,19 +326,24 @@ class Campaign:
 
     def group(self):
         """(pid, state) of every process in the program's group: the menu
-        runs the programs it starts as children in its own group."""
-        out = []
+        runs the programs it starts as children in its own group. The
+        leak checker's tracer, which stops a program at its end to look
+        at its memory, is none of them."""
+        out, tracers = [], set()
         for d in os.listdir("/proc"):
             if not d.isdigit():
                 continue
             try:
                 with open("/proc/%s/stat" % d) as f:
                     fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
+                if int(fields[2]) != self.pid or fields[0] == "Z":
+                    continue
+                with open("/proc/%s/status" % d) as f:
+                    tracers |= {int(l.split()[1]) for l in f if l.startswith("TracerPid:")} - {0}
+            except (OSError, ValueError, IndexError):
                 continue
-            if int(fields[2]) == self.pid and fields[0] != "Z":
-                out.append((int(d), fields[0]))
-        return out
+            out.append((int(d), fields[0]))
+        return [(pid, state) for pid, state in out if pid not in tracers]
 
     def wait_group(self, done):
         """Until `done(group)` holds, as a shell waits for the whole job; False after the limit."""
@@ -350,11 +355,22 @@ class Campaign:
         return True
 
     def group_stopped(self):
-        if not self.wait_group(lambda g: all(state in "Tt" for _, state in g)):
-            self.fault("hang", "a process of the group not stopped within %g s" % FRAME_LIMIT)
-            self.kill()
-            return False
-        return True
+        """Until every process of the job has stopped; a program that was
+        ending as the stop came (its terminal given back already) ends."""
+        end = time.monotonic() + FRAME_LIMIT
+        while True:
+            g = self.group()
+            if all(state in "Tt" for _, state in g):
+                return True
+            st = self.status(stopped=False)
+            if st is not None:
+                self.ended(st, None)
+                return False
+            if time.monotonic() > end:
+                self.fault("hang", "a process of the group not stopped within %g s: %s" % (FRAME_LIMIT, g))
+                self.kill()
+                return False
+            self.pump(0.005)
 
     def continue_stopped(self):
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)  # the stop is seen
