@@ -14,5 +14,5 @@ const con::ProgramInfo kInfo = {"aviorn",
 
 int main(int argc, char** argv) {
   if (auto status = con::answerInfoOption(kInfo, argc, argv)) return *status;
-  return con::runTerminal([] { showTitle(); });
+  return con::runTerminal([] { aviorn::showTitle(); });
 }

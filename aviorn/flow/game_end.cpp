@@ -8,6 +8,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 [[noreturn]] void endGame(const char* message) {
@@ -26,3 +28,5 @@ namespace {
 void endFired() { endGame("You have been fired because of the heavy losses."); }
 
 void endYearCompleted() { endGame("You have completed a year's trading. Well done."); }
+
+}  // namespace aviorn

@@ -19,6 +19,8 @@
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 LoopObserver g_observer = nullptr;
@@ -56,7 +58,7 @@ std::string counterText(std::int64_t ticks) {
 
 void redrawCurrentPageNextTick() {
   SimState& s = sim();
-  s.redrawRequest = 1;
+  s.redrawRequest = RedrawRequest::Page;
   s.pageToRedraw = s.currentPage;
 }
 
@@ -71,7 +73,7 @@ void lowerWindowDialog(void (*dialog)()) {
 
 void endDay() {
   SimState& s = sim();
-  s.redrawRequest = 0;
+  s.redrawRequest = RedrawRequest::None;
   s.ticksLeft = ticksPerDay();
   s.tickCount = 1;
   con::flush();  // the day's last count reaches the terminal before WAIT covers it
@@ -101,7 +103,7 @@ void pauseAndBrowse() {
     con::setPosition(23, 5);
     con::write(std::string(57, ' '));
     if (s.answerKey != 'b') break;
-    s.redrawRequest = 1;
+    s.redrawRequest = RedrawRequest::Page;
     s.currentPage = static_cast<std::int16_t>(s.currentPage + 1);
     if (s.currentPage == kPageCount + 1) s.currentPage = 1;
     s.pageToRedraw = s.currentPage;
@@ -116,7 +118,7 @@ void actOnKey(int key) {
   SimState& s = sim();
   switch (key) {
     case '1': case '2': case '3': case '4': case '5': case '6':
-      s.redrawRequest = 1;
+      s.redrawRequest = RedrawRequest::Page;
       break;
     case '7': lowerWindowDialog(changePrice); break;
     case '8': lowerWindowDialog(changePromotion); break;
@@ -161,11 +163,11 @@ void runSimulation() {
     s.tickCount += 1;
     con::setPosition(1, 64);
     con::write(counterText(s.tickCount));
-    if (s.redrawRequest == 1) {
-      s.redrawRequest = 0;
+    if (s.redrawRequest == RedrawRequest::Page) {
+      s.redrawRequest = RedrawRequest::None;
       redrawPass();
     }
-    if (s.ticksLeft <= 0 || s.redrawRequest == 2) endDay();
+    if (s.ticksLeft <= 0 || s.redrawRequest == RedrawRequest::EndDay) endDay();
     if (con::keyPressed()) {
       s.commandKey = lowerKey(con::readKey());
       s.pageToRedraw = 0;
@@ -175,3 +177,5 @@ void runSimulation() {
     con::tickPause();
   }
 }
+
+}  // namespace aviorn

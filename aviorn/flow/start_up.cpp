@@ -13,6 +13,8 @@
 #include "console/console.h"
 #include "console/frame.h"
 
+namespace aviorn {
+
 namespace {
 
 using namespace con::box;
@@ -130,3 +132,5 @@ void mainMenu() {
     }
   }
 }
+
+}  // namespace aviorn

@@ -4,6 +4,8 @@
 #include "aviorn/screens/dialogs.h"
 #include "aviorn/screens/help_screens.h"
 
+namespace aviorn {
+
 namespace {
 
 const std::vector<PlacedText> kAbbreviations = {
@@ -85,3 +87,5 @@ const std::vector<PlacedText> kAbbreviations = {
 const std::vector<PlacedText>& abbreviationTexts() { return kAbbreviations; }
 
 void showAbbreviationsScreen() { showBoxedScreen(kAbbreviations); }
+
+}  // namespace aviorn

@@ -8,6 +8,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 using con::writeAt;
@@ -33,3 +35,5 @@ void showAccountsSummary() {
   s.answerKey = lowerKey(con::readKey());
   con::textColor(con::kWhite);
 }
+
+}  // namespace aviorn

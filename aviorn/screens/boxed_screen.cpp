@@ -7,6 +7,8 @@
 #include "console/console.h"
 #include "console/frame.h"
 
+namespace aviorn {
+
 namespace {
 
 constexpr int kLines = 24;
@@ -28,3 +30,5 @@ void showBoxedScreen(const std::vector<PlacedText>& texts) {
   sim().commandKey = lowerKey(con::readKey());
   con::clearScreen();
 }
+
+}  // namespace aviorn

@@ -9,6 +9,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 int openRouteDialog(const char* question, int codeCol) {
   con::setPosition(15, 1);
   con::write(std::string(78, '-'));
@@ -45,3 +47,5 @@ void closeDialog(const char* prompt, const std::string& typed, bool tabRule) {
   if (tabRule && typed.find('\t') != std::string::npos) con::clearScreen();
   con::textColor(con::kWhite);
 }
+
+}  // namespace aviorn

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace aviorn {
+
 // Row 15: 78 hyphens in the colour in force; then colour 14, the question on
 // row 16, the route picker, and the chosen route's code on row 16 at codeCol.
 // Returns the route chosen.
@@ -19,3 +21,5 @@ std::string readEntry();
 // The closing prompt and key (into answerKey). With tabRule, a typed line
 // holding a tab clears the whole screen after the key. Leaves colour 15.
 void closeDialog(const char* prompt, const std::string& typed, bool tabRule);
+
+}  // namespace aviorn

@@ -3,6 +3,8 @@
 // (or on the cleared screen, for the help screens) and returns when done.
 #pragma once
 
+namespace aviorn {
+
 void changePrice();
 void changePromotion();
 void switchAircraft();
@@ -10,3 +12,5 @@ void changeSpeed();
 void reviewPreviousData();
 void showHelpScreens();
 void showAbbreviationsScreen();
+
+}  // namespace aviorn

@@ -1,5 +1,7 @@
 #include "aviorn/screens/entry_number.h"
 
+namespace aviorn {
+
 std::optional<std::int16_t> convertEntry(std::string_view typed) {
   std::size_t i = 0;
   while (i < typed.size() && (typed[i] == ' ' || typed[i] == '\t')) ++i;
@@ -21,3 +23,5 @@ std::optional<std::int16_t> convertEntry(std::string_view typed) {
   if (tooLarge || value > 32767 || value < -32768) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
+
+}  // namespace aviorn

@@ -3,6 +3,10 @@
 
 #include "aviorn/screens/dialogs.h"
 
+namespace aviorn {
+
 void showHelpScreens() {
   for (int screen = 1; screen <= 4; ++screen) showBoxedScreen(helpScreenTexts(screen));
 }
+
+}  // namespace aviorn

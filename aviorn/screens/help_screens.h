@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace aviorn {
+
 struct PlacedText {
   int row;   // 1 to 24
   int col;   // column of the first character
@@ -22,3 +24,5 @@ std::vector<std::string> boxedScreenLines(const std::vector<PlacedText>& texts);
 // Writes the lines from row 1, column 1 of the cleared screen, reads the
 // closing key into commandKey and clears the screen again.
 void showBoxedScreen(const std::vector<PlacedText>& texts);
+
+}  // namespace aviorn

@@ -2,6 +2,8 @@
 // text; every other cell inside the box is blank.
 #include "aviorn/screens/help_screens.h"
 
+namespace aviorn {
+
 namespace {
 
 const std::vector<PlacedText> kHelpScreen1 = {
@@ -95,3 +97,5 @@ const std::vector<PlacedText>& helpScreenTexts(int screen) {
     default: return kHelpScreen4;
   }
 }
+
+}  // namespace aviorn

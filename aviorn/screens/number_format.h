@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace aviorn {
+
 template <typename... Args>
 std::string formatText(const char* format, Args... args) {
   char buf[64];
@@ -14,3 +16,5 @@ std::string formatText(const char* format, Args... args) {
   std::snprintf(out.data(), out.size() + 1, format, args...);
   return out;
 }
+
+}  // namespace aviorn

@@ -7,6 +7,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 using con::writeAt;
@@ -47,3 +49,5 @@ void drawOptionsWindow() {
   keyRow({"                       X.", "Pause  ", "I.", "Abbrev./seats                     "});
   con::textColor(con::kWhite);
 }
+
+}  // namespace aviorn

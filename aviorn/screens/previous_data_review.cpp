@@ -13,6 +13,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 constexpr ReviewMeasure kMeasures[kHistoryMeasures] = {
@@ -82,3 +84,5 @@ void reviewPreviousData() {
   s.answerKey = lowerKey(con::readKey());
   con::textColor(con::kWhite);
 }
+
+}  // namespace aviorn

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace aviorn {
+
 struct ReviewMeasure {
   int historyValue;   // index of the measure in a history day
   const char* label;  // shown in the chart heading, blanks included
@@ -16,3 +18,5 @@ ReviewMeasure reviewMeasureFor(int key);
 // Star counts of the five bars, oldest day first: 50 x max(x, 0) / M,
 // truncated, at least 1, where M is the largest of 1 and the five values.
 std::array<int, 5> barLengths(const std::array<float, 5>& values);
+
+}  // namespace aviorn

@@ -5,6 +5,8 @@
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 void changePrice() {
   RouteRecord route = sim().routes[static_cast<std::size_t>(openRouteDialog(" Which price do you wish to change? ", 41))];
   writePresentValue(" present price  ", route.price);
@@ -19,3 +21,5 @@ void changePrice() {
   }
   closeDialog("\npress any key to continue", typed, true);
 }
+
+}  // namespace aviorn

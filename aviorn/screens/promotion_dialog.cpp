@@ -5,6 +5,8 @@
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 void changePromotion() {
   RouteRecord route =
       sim().routes[static_cast<std::size_t>(openRouteDialog(" Which advertising do you wish to change? ", 43))];
@@ -20,3 +22,5 @@ void changePromotion() {
   }
   closeDialog("\npress any key to continue", typed, true);
 }
+
+}  // namespace aviorn

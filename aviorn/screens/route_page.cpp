@@ -10,6 +10,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 using con::writeAt;
@@ -68,3 +70,5 @@ void drawRoutePage() {
 void clearLowerWindow() {
   for (int row = 16; row <= 24; ++row) writeAt(row, 1, std::string(80, ' '));
 }
+
+}  // namespace aviorn

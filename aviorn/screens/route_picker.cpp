@@ -8,6 +8,8 @@
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 constexpr int kListRows = 5;
@@ -72,3 +74,5 @@ int pickRoute() {
     }
   }
 }
+
+}  // namespace aviorn

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace aviorn {
+
 struct RoutePicker {
   std::int16_t pickedRoute = 0;  // while listing: the next route to list; on return: the route chosen
   std::int16_t pickerArrow = 0;  // list row of the arrow, 0 to 4 (screen row 17 + n)
@@ -16,3 +18,5 @@ RoutePicker& routePicker();
 // routePicker().pickedRoute). Draws in the colour in force and leaves it set;
 // the list and the prompt on row 23 stay on the screen.
 int pickRoute();
+
+}  // namespace aviorn

@@ -8,6 +8,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 void changeSpeed() {
   SimState& s = sim();
   con::textColor(con::kYellow);
@@ -29,3 +31,5 @@ void changeSpeed() {
   if (s.speed < 1) s.speed = 1;
   closeDialog("\n              press any key to continue ", typed, true);
 }
+
+}  // namespace aviorn

@@ -10,6 +10,8 @@
 #include "aviorn/sim/sim_state.h"
 #include "console/console.h"
 
+namespace aviorn {
+
 namespace {
 
 // At most three characters, at least one digit, a number from 0 up.
@@ -63,3 +65,5 @@ void switchAircraft() {
   con::write("\n Transfer unsuccessful - try again");
   closeDialog("\n   press any key to continue", typed, false);
 }
+
+}  // namespace aviorn

@@ -5,6 +5,8 @@
 
 #include "aviorn/sim/sim_state.h"
 
+namespace aviorn {
+
 namespace {
 
 constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -35,3 +37,5 @@ void updateDateText() {
   std::memcpy(s.dateText, text.data(), 22);
   s.dateText[22] = '\0';
 }
+
+}  // namespace aviorn

@@ -15,6 +15,8 @@
 
 #include "aviorn/sim/random.h"
 
+namespace aviorn {
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define DAY_STEP_HAS_AVX2 1
 #else
@@ -271,3 +273,5 @@ DayOutcome runDayStep(SimState& s) {
       dayStepVariantRuns(DayStepVariant::Avx2) ? DayStepVariant::Avx2 : DayStepVariant::Baseline;
   return runDayStepVariant(s, best);
 }
+
+}  // namespace aviorn

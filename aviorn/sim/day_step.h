@@ -3,6 +3,8 @@
 
 #include "aviorn/sim/sim_state.h"
 
+namespace aviorn {
+
 // How a day step ended: the game goes on, or it is over. The caller shows
 // the ending (the model draws nothing).
 enum class DayOutcome { Continues, Fired, YearCompleted };
@@ -17,3 +19,5 @@ DayOutcome runDayStep(SimState& s);
 enum class DayStepVariant { Baseline, Avx2 };
 bool dayStepVariantRuns(DayStepVariant variant);  // on this processor
 DayOutcome runDayStepVariant(SimState& s, DayStepVariant variant);
+
+}  // namespace aviorn

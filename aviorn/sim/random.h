@@ -8,6 +8,8 @@
 
 #include "aviorn/sim/sim_state.h"
 
+namespace aviorn {
+
 inline void seedRandom(SimState& s, std::uint32_t seed) { s.randomState = seed; }
 
 // One draw from the generator state x.
@@ -44,3 +46,5 @@ inline void drawRandoms(std::uint32_t& x, std::array<int, N>& draws) {
     draws[k] = static_cast<int>(((start * kJumps.multiplier[k] + kJumps.increment[k]) >> 16) & 0x7FFFu);
   x = start * kJumps.multiplier[N - 1] + kJumps.increment[N - 1];
 }
+
+}  // namespace aviorn

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace aviorn {
+
 namespace {
 
 struct StartingRoute {
@@ -56,3 +58,5 @@ void initialiseRoutes(SimState& s) {
   s.marketSharePct.fill(0);
   s.history = RouteHistory{};
 }
+
+}  // namespace aviorn

@@ -1,5 +1,7 @@
 #include "aviorn/sim/sim_state.h"
 
+namespace aviorn {
+
 namespace {
 SimState g_state;
 }
@@ -7,3 +9,5 @@ SimState g_state;
 SimState& sim() { return g_state; }
 
 void resetSimState() { g_state = SimState{}; }
+
+}  // namespace aviorn

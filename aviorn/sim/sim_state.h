@@ -12,6 +12,15 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace aviorn {
+
+// What the real-time loop does at its next tick besides counting it.
+enum class RedrawRequest : std::int16_t {
+  None = 0,
+  Page = 1,    // the redraw pass
+  EndDay = 2,  // the day's end
+};
+
 inline constexpr int kRouteCount = 60;
 inline constexpr int kRoutesPerPage = 10;
 inline constexpr int kPageCount = 6;
@@ -179,7 +188,7 @@ struct SimState {
   std::int16_t currentPage = 1;    // 1 to 6
   std::int16_t pageFirst = 0;      // first route of the page shown
   std::int16_t pageEnd = 0;        // one past the last route of the page shown
-  std::int16_t redrawRequest = 2;  // 0 nothing, 1 redraw at next tick, 2 end the day at next tick
+  RedrawRequest redrawRequest = RedrawRequest::EndDay;  // the game's first tick ends the first day
   std::int16_t pageToRedraw = 0;   // 0 for none
   int commandKey = 0;              // last command key (character code 0-255), lower-cased
   int answerKey = 0;               // last key read at a prompt, lower-cased
@@ -197,3 +206,5 @@ void resetSimState();
 // Fills codes, prices, flights, seats and promotion from the starting table,
 // sets every inService to 1 and leaves every other route figure at 0.
 void initialiseRoutes(SimState& s);
+
+}  // namespace aviorn

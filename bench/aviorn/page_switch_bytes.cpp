@@ -30,6 +30,8 @@
 #include "console/internal.h"
 #include "console/terminal_backend.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 int master = -1;

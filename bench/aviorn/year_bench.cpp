@@ -10,6 +10,8 @@
 #include "aviorn/sim/random.h"
 #include "aviorn/sim/sim_state.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 template <class Step>

@@ -31,7 +31,8 @@
     const body = new URLSearchParams();
     body.set('code', code);
     const r = await fetch('/api/teacher/login', { method: 'POST', body });
-    if (!r.ok) message.textContent = 'That is not the teacher code.';
+    if (r.status === 429) message.textContent = (await r.json().catch(() => ({}))).error || 'Too many attempts.';
+    else if (!r.ok) message.textContent = 'That is not the teacher code.';
   }
 
   // The join box: the addresses a student can type, the class code, a QR

@@ -7,6 +7,8 @@
 
 namespace airline {
 
+using namespace aviorn;  // the game's model
+
 namespace {
 
 // One route of the table: a reference to its record, or the view of it that a

@@ -7,6 +7,8 @@
 #include "aviorn/sim/calendar.h"
 #include "aviorn/sim/sim_state.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 TEST(Calendar, ExamplesOfTheYear) {

@@ -14,6 +14,8 @@
 #include "aviorn/sim/random.h"
 #include "tests/aviorn/day_step_year.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 std::vector<std::vector<DayRecord>> goldenRecord() {

@@ -11,6 +11,8 @@
 #include "aviorn/sim/day_step.h"
 #include "tests/aviorn/day_step_year.h"
 
+using namespace aviorn;  // the game under test
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: " << argv[0] << " GOLDEN-FILE\n";

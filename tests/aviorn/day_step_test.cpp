@@ -8,6 +8,8 @@
 #include "aviorn/sim/random.h"
 #include "aviorn/sim/sim_state.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 class DayStep : public ::testing::Test {

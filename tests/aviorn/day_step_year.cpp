@@ -5,6 +5,8 @@
 #include "aviorn/sim/day_step.h"
 #include "aviorn/sim/random.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 // Writes every field as its bytes in little-endian order and folds them into
@@ -142,7 +144,7 @@ DayRecord recordDay(const SimState& s, int outcome) {
     company.f(v);
   company.u(static_cast<std::uint64_t>(s.ticksLeft), 8);
   company.u(static_cast<std::uint64_t>(s.tickCount), 8);
-  for (std::int16_t v : {s.currentPage, s.pageFirst, s.pageEnd, s.redrawRequest, s.pageToRedraw}) company.i16(v);
+  for (std::int16_t v : {s.currentPage, s.pageFirst, s.pageEnd, static_cast<std::int16_t>(s.redrawRequest), s.pageToRedraw}) company.i16(v);
   company.u(static_cast<std::uint32_t>(s.commandKey), 4);
   company.u(static_cast<std::uint32_t>(s.answerKey), 4);
   rec.company = company.value();

@@ -15,6 +15,9 @@
 #include "aviorn/sim/day_step.h"
 #include "aviorn/sim/sim_state.h"
 
+using aviorn::DayOutcome;
+using aviorn::SimState;
+
 // The state after one day step. Each digest covers one part of the state,
 // written out field by field in the order of SimState's declaration, so that
 // a mismatch names the part that moved.
@@ -47,7 +50,7 @@ DayRecord recordDay(const SimState& s, int outcome);
 // state after each step.
 using DayStepFunction = std::function<DayOutcome(SimState&)>;
 using DayWatcher = std::function<void(const SimState&, int outcome)>;
-std::vector<DayRecord> playYear(const RecordedGame& game, const DayStepFunction& step = runDayStep,
+std::vector<DayRecord> playYear(const RecordedGame& game, const DayStepFunction& step = aviorn::runDayStep,
                                 const DayWatcher& onDay = {});
 
 // The golden file: a header, then every game's 365 records in the order of

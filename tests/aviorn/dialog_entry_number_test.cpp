@@ -6,6 +6,8 @@
 
 #include "aviorn/screens/entry_number.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 TEST(EntryNumber, ConvertsTheLeadingNumberAndRefusesWhatDoesNotFitIn16Bits) {

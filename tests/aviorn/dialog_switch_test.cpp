@@ -14,6 +14,8 @@
 #include "console/scripted.h"
 #include "tests/support/golden.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 constexpr int kAbrdn = 0;   // 150 seats, 5 flights

@@ -17,6 +17,8 @@
 #include "console/scripted.h"
 #include "tests/support/screen_text.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 struct Seen {

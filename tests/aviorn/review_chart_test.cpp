@@ -13,6 +13,8 @@
 #include "console/scripted.h"
 #include "tests/support/golden.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 TEST(ReviewBars, LengthsScaledToTheLargestValueOfAtLeastOne) {

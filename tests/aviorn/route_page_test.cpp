@@ -16,6 +16,8 @@
 #include "tests/support/golden.h"
 #include "tests/support/screen_text.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 using rows::at;

@@ -6,6 +6,8 @@
 
 #include "aviorn/sim/sim_state.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 TEST(RouteTable, StartingValues) {
@@ -37,7 +39,7 @@ TEST(RouteTable, StartingValues) {
   }
   EXPECT_EQ(s.speed, 1.0f);
   EXPECT_EQ(s.currentPage, 1);
-  EXPECT_EQ(s.redrawRequest, 2);
+  EXPECT_EQ(s.redrawRequest, RedrawRequest::EndDay);
   EXPECT_EQ(s.dayCount, 0);
   EXPECT_EQ(s.dateText[0], '\0');
 }

@@ -10,6 +10,8 @@
 #include "tests/aviorn/screen_rows.h"
 #include "tests/support/golden.h"
 
+using namespace aviorn;  // the game under test
+
 namespace {
 
 using rows::at;

@@ -47,7 +47,11 @@ for (const [args, env, reason] of [
 
 const room = await startClassroom(['--code', 'class-code', '--teacher-code', 'teacher-code', '--max-sessions', '2']);
 const host = new URL(room.base).host;
-const okCookie = cookieOf((await post(room.base, '/api/start', { name: 'Ann', program: 'menu', code: 'class-code' })).cookie);
+const ann = await post(room.base, '/api/start', { name: 'Ann', program: 'menu', code: 'class-code' });
+const okCookie = cookieOf(ann.cookie);
+// The two seats are held by attached browsers: a program no browser attaches
+// within 15 s would free its seat while the test below waits as long.
+const annBrowser = socket(room.base, { first: 'attach ' + ann.body.session });
 check(okCookie.startsWith('classroom_class='), 'no class cookie after the right code');
 const teacherCookie = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
 check(teacherCookie.startsWith('classroom_teacher='), 'no teacher cookie after the right code');
@@ -117,6 +121,7 @@ if (noOrigin.status !== 403) { console.error('FAIL: a WebSocket without Origin')
 const started = await post(room.base, '/api/start', { name: 'Cai', program: 'menu' }, { Cookie: okCookie });
 check(started.status === 200, 'the second session: ' + JSON.stringify(started.body));
 const id = started.body.session.split('.')[0];
+const caiBrowser = socket(room.base, { first: 'attach ' + started.body.session });
 for (const [what, opts] of [
   ['a live view without the teacher code', { first: 'watch ' + id }],
   ['a live view with the class cookie', { first: 'watch ' + id, cookie: okCookie }],
@@ -141,6 +146,9 @@ await waitFor('the silent socket closed', () => silent.closed, 30000);
 const full = await post(room.base, '/api/start', { name: 'Dan', program: 'menu' }, { Cookie: okCookie });
 if (full.status !== 503 || !/full/.test(full.body.error)) { console.error('FAIL: over the limit: ' + JSON.stringify(full)); failed++; }
 check(children(room.proc.pid).length === 2, 'programs running: ' + children(room.proc.pid));
+check(annBrowser.bytes.length > 0 && caiBrowser.bytes.length > 0, 'the two seats were not attached');
+annBrowser.ws.close();
+caiBrowser.ws.close();
 
 // The codes given on the command line are warned about.
 expect(/--teacher-code shows the teacher code to every user/.test(room.errors()), 'no warning about --teacher-code');

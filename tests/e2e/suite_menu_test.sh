@@ -113,3 +113,15 @@ wait_exit
 [ "$(exit_status)" = 143 ] || fail "the menu ended with status $(exit_status) on SIGTERM"
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.05; done
 ! kill -0 "$game" 2>/dev/null || fail "the program outlived the menu"
+cleanup
+
+# Started alone, vestro's quit hands over to a menu of its own, as always;
+# a marker left in the environment by no waiting menu changes nothing.
+source "$(dirname "$0")/lib.sh" "$1"
+start_cmd "TEACHING_SUITE_MENU=1 $BIN/vestro"
+wait_for "please tell me about your problem"
+type_text "quit"; send Enter
+wait_for "DECISION MAKING AND CREATIVE PROBLEM SOLVING"
+send Escape
+wait_exit
+[ "$(exit_status)" = 0 ] || fail "the menu vestro handed over to ended with status $(exit_status)"
