@@ -45,6 +45,12 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t
     log.error = "it is not a plain file";
     return log;
   }
+  if (st.st_nlink > 1) {  // a second name of a file elsewhere
+    ::close(fd);
+    log.status = IdeaLog::Status::Refused;
+    log.error = "it is a link, not the log itself";
+    return log;
+  }
   const std::size_t limit = maxRecords * kIdeaRecordLength;
   const std::size_t wanted = std::min(maxRecords, readRecords) * kIdeaRecordLength;
   std::string bytes;
@@ -82,7 +88,7 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t
 
 bool ideaLogFound(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
 std::string ideaRecordText(std::string_view record) {

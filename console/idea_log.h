@@ -4,8 +4,9 @@
 // separators. A short last record (a run cut off while writing) is kept and
 // marked partial.
 //
-// The log is opened without following a symbolic link: in a shared folder a
-// planted link must never lead a reader or a writer to another file.
+// The log is opened without following a symbolic link, and a file with a
+// second name (a hard link) is refused: in a shared folder a planted link
+// must never lead a reader or a writer to another file.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +43,7 @@ struct IdeaLog {
 IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t readRecords = SIZE_MAX);
 
 // Whether a log lies at `path`: a plain file of that name, not a link to one
-// and not a folder. Reads nothing.
+// (of either kind) and not a folder. Reads nothing.
 bool ideaLogFound(const std::string& path);
 
 // A record as a reader shows it: trailing blanks cut.

@@ -32,7 +32,8 @@ void syncFolderOf(const std::string& path) {
 
 RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(path)), length_(recordLength) {
   // O_NOFOLLOW: a link planted under the name is refused, and the file it
-  // points at is never opened, let alone written. O_NONBLOCK: a FIFO under
+  // points at is never opened, let alone written; a hard link is refused
+  // after the open, before a byte is written. O_NONBLOCK: a FIFO under
   // the name does not hang the open; it is refused below.
   const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   fd_ = ::open(path_.c_str(), flags);
@@ -51,6 +52,12 @@ RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(pat
     fd_ = -1;
     if (statErrno != 0) fatalError(std::strerror(statErrno), path_);  // never returns
     fatalError("Is not a plain file", path_);  // never returns
+  }
+  // A second name of a file elsewhere: writing would change that file.
+  if (st.st_nlink > 1) {
+    ::close(fd_);
+    fd_ = -1;
+    fatalError("Is a hard link, a second name of another file", path_);  // never returns
   }
 }
 

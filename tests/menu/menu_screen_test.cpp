@@ -205,4 +205,11 @@ TEST_F(MenuScreen, ALinkNamedIdeaIsNoLogEvenToAPlainFile) {
   EXPECT_TRUE(golden::screenText(screen(), menuScreen(false)));
 }
 
+TEST_F(MenuScreen, AHardLinkNamedIdeaIsNoLog) {
+  writeIdeaLog(record("someone else's file"));
+  std::filesystem::create_hard_link("idea", "elsewhere");
+  runMenu({});
+  EXPECT_TRUE(golden::screenText(screen(), menuScreen(false)));
+}
+
 }  // namespace

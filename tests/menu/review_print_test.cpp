@@ -120,21 +120,31 @@ TEST_F(ReviewPrint, ALogCutShortSaysSoOnPaper) {
 // A link planted as `idea` is refused: what it points at is neither shown
 // nor printed, and the key that would print leads back to the menu.
 TEST_F(ReviewPrint, APlantedLinkIsRefusedAndItsTargetNeverShownOrPrinted) {
-  writeIdeaLog(record("the secret of someone else"));
-  std::filesystem::rename("idea", "secret");
-  std::filesystem::create_symlink("secret", "idea");
-  fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
-  con::Script keys;
-  keys.key('p');
-  con::Outcome o = runReview(keys);
-  ASSERT_EQ(o.kind, con::Outcome::HandedOver);
-  EXPECT_EQ(o.program, "menu");
-  const con::Screen& s = console_->screen();
-  EXPECT_EQ(s.rowText(12), inside("         The idea log, the file idea in this folder, cannot be read:"));
-  EXPECT_EQ(s.rowText(13), inside("                      it is a link, not the log itself."));
-  EXPECT_EQ(s.dump().find("secret"), std::string::npos) << s.dump();
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "printed"));
-  EXPECT_TRUE(std::filesystem::is_symlink("idea"));
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    std::filesystem::remove("idea");
+    std::filesystem::remove("secret");
+    writeIdeaLog(record("the secret of someone else"));
+    std::filesystem::rename("idea", "secret");
+    if (hard) {
+      std::filesystem::create_hard_link("secret", "idea");
+    } else {
+      std::filesystem::create_symlink("secret", "idea");
+    }
+    fakePrinter("cat > \"" + (folder_ / "printed").string() + "\"");
+    con::Script keys;
+    keys.key('p');
+    con::Outcome o = runReview(keys);
+    ASSERT_EQ(o.kind, con::Outcome::HandedOver);
+    EXPECT_EQ(o.program, "menu");
+    const con::Screen& s = console_->screen();
+    EXPECT_EQ(s.rowText(12), inside("         The idea log, the file idea in this folder, cannot be read:"));
+    EXPECT_EQ(s.rowText(13), inside("                      it is a link, not the log itself."));
+    EXPECT_EQ(s.dump().find("secret"), std::string::npos) << s.dump();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "printed"));
+    EXPECT_EQ(std::filesystem::is_symlink("idea"), !hard);
+    EXPECT_EQ(std::filesystem::hard_link_count("secret"), hard ? 2u : 1u);
+  }
 }
 
 }  // namespace

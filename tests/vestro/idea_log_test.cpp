@@ -99,6 +99,11 @@ TEST_F(ConversationTest, UnwritableLogIsFatal) {
 // In a shared folder anyone can plant `idea`: vestro refuses whatever is not
 // a plain file, before it writes a byte, and never touches what a link
 // points at (nor creates it).
+std::string slurpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
   const std::string target = dir + "/someone-elses-file";
   const std::string theirs(140, 'k');
@@ -117,6 +122,12 @@ TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
       {"a link to nothing", [&] { ASSERT_EQ(::symlink(target.c_str(), "idea"), 0); },
        "Is a symbolic link, not a plain file"},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo("idea", 0644), 0); }, "Is not a plain file"},
+      {"a hard link to a longer file",
+       [&] {
+         std::ofstream(target, std::ios::binary) << std::string(720, 'k');
+         ASSERT_EQ(::link(target.c_str(), "idea"), 0);
+       },
+       "Is a hard link, a second name of another file"},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,6 +135,7 @@ TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
     std::filesystem::remove("idea");
     c.plant();
     const bool hadTarget = std::filesystem::exists(target);
+    const std::string targetBefore = hadTarget ? slurpFile(target) : "";
     con::Script s;
     s.line("my problem");
     con::Outcome o = converse(s);
@@ -131,8 +143,7 @@ TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
     EXPECT_EQ(o.message, std::string(c.reason) + ": idea");
     EXPECT_EQ(std::filesystem::exists(target), hadTarget);
     if (hadTarget) {
-      std::ifstream in(target, std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), theirs);
+      EXPECT_EQ(slurpFile(target), targetBefore);
     }
   }
   // A plain file named `idea` is the log, whoever wrote it.
