@@ -21,7 +21,7 @@
 namespace classroom {
 
 inline constexpr const char* kSavedIdeaLogName = ".idea-saved";
-inline constexpr const char* kHeldIdeaLogName = ".idea-held";
+using con::kHeldIdeaLogName;  // a second name of the live log, kept by the server
 inline constexpr std::size_t kMaxIdeaRecords = 10000;
 
 // Copies `folder`/idea to `folder`/.idea-saved (a temporary file, then a

@@ -45,7 +45,7 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t
     log.error = "it is not a plain file";
     return log;
   }
-  if (st.st_nlink > 1) {  // a second name of a file elsewhere
+  if (hasNameElsewhere(path, st)) {
     ::close(fd);
     log.status = IdeaLog::Status::Refused;
     log.error = "it is a link, not the log itself";
@@ -88,7 +88,21 @@ IdeaLog readIdeaLog(const std::string& path, std::size_t maxRecords, std::size_t
 
 bool ideaLogFound(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !hasNameElsewhere(path, st);
+}
+
+bool hasNameElsewhere(const std::string& path, const struct ::stat& st) {
+  if (st.st_nlink <= 1) return false;
+  if (st.st_nlink > 2) return true;
+  // Two names: the other must be the pair's other name in the same folder.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const char* other = name == kIdeaLogName ? kHeldIdeaLogName : name == kHeldIdeaLogName ? kIdeaLogName : nullptr;
+  if (!other) return true;
+  struct stat o {};
+  return ::lstat((folder + other).c_str(), &o) != 0 || !S_ISREG(o.st_mode) || o.st_dev != st.st_dev ||
+         o.st_ino != st.st_ino;
 }
 
 std::string ideaRecordText(std::string_view record) {

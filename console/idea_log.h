@@ -5,9 +5,12 @@
 // marked partial.
 //
 // The log is opened without following a symbolic link, and a file with a
-// second name (a hard link) is refused: in a shared folder a planted link
-// must never lead a reader or a writer to another file.
+// name outside its folder (a hard link) is refused: in a shared folder a
+// planted link must never lead a reader or a writer to another file. The one
+// second name a log may have is the classroom's held name beside it.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,16 @@ namespace con {
 
 inline constexpr const char* kIdeaLogName = "idea";
 inline constexpr int kIdeaRecordLength = 70;
+// The second name (a hard link) the classroom keeps beside a session's log,
+// so that vestro's "quit", which deletes the log, never takes records the
+// classroom's saved copy has not received.
+inline constexpr const char* kHeldIdeaLogName = ".idea-held";
+
+// Whether the file opened as `path`, whose fstat is `st`, has a name other
+// than `path` and, beside it, the pair's other name (`idea` and
+// `.idea-held`): a hard link of a file elsewhere, which must never be read
+// as a log or written.
+bool hasNameElsewhere(const std::string& path, const struct ::stat& st);
 
 struct IdeaLog {
   enum class Status {

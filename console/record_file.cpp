@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/idea_log.h"
 
 namespace con {
 namespace {
@@ -54,7 +55,7 @@ RecordFile::RecordFile(std::string path, int recordLength) : path_(std::move(pat
     fatalError("Is not a plain file", path_);  // never returns
   }
   // A second name of a file elsewhere: writing would change that file.
-  if (st.st_nlink > 1) {
+  if (hasNameElsewhere(path_, st)) {
     ::close(fd_);
     fd_ = -1;
     fatalError("Is a hard link, a second name of another file", path_);  // never returns

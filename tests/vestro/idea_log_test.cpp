@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/idea_log.h"
 #include "conversation_fixture.h"
 
 namespace vestro_test {
@@ -128,11 +129,19 @@ TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
          ASSERT_EQ(::link(target.c_str(), "idea"), 0);
        },
        "Is a hard link, a second name of another file"},
+      {"a file elsewhere under both the log's name and the held name beside it",
+       [&] {
+         std::ofstream(target, std::ios::binary) << std::string(720, 'k');
+         ASSERT_EQ(::link(target.c_str(), "idea"), 0);
+         ASSERT_EQ(::link(target.c_str(), con::kHeldIdeaLogName), 0);
+       },
+       "Is a hard link, a second name of another file"},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(target);
     std::filesystem::remove("idea");
+    std::filesystem::remove(con::kHeldIdeaLogName);
     c.plant();
     const bool hadTarget = std::filesystem::exists(target);
     const std::string targetBefore = hadTarget ? slurpFile(target) : "";
@@ -148,11 +157,24 @@ TEST_F(ConversationTest, APlantedLinkOrOddFileIsRefusedAndItsTargetLeftAlone) {
   }
   // A plain file named `idea` is the log, whoever wrote it.
   std::filesystem::remove("idea");
+  std::filesystem::remove(con::kHeldIdeaLogName);
   std::ofstream("idea", std::ios::binary) << theirs;
   con::Script s;
   s.line("my problem");
   EXPECT_EQ(converse(s).kind, con::Outcome::ScriptEnded);
   EXPECT_EQ(logBytes(), record("my problem"));
+}
+
+// In the classroom the log has a second name beside it, the held name the
+// server keeps until its copy holds every record: that is no file elsewhere.
+TEST_F(ConversationTest, TheClassroomsHeldNameBesideTheLogIsWrittenThrough) {
+  std::ofstream("idea", std::ios::binary) << "";
+  ASSERT_EQ(::link("idea", con::kHeldIdeaLogName), 0);
+  con::Script s;
+  s.line("my problem");
+  EXPECT_EQ(converse(s).kind, con::Outcome::ScriptEnded);
+  EXPECT_EQ(logBytes(), record("my problem"));
+  EXPECT_EQ(slurpFile(con::kHeldIdeaLogName), record("my problem"));
 }
 
 }  // namespace
