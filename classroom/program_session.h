@@ -109,7 +109,6 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
 
   std::string snapshot();  // the small picture of the screen, at most 2 s old; "" once ended
   AviornResult aviorn();   // the airline game's figures, when it has been seen
-  int printoutCount() const { return printouts_; }
   void printoutsChanged();
   void ideaLogChanged();
 
