@@ -25,38 +25,16 @@
 #include "aviorn/sim/day_step.h"
 #include "aviorn/sim/random.h"
 #include "aviorn/sim/sim_state.h"
+#include "bench/console/pty_screen.h"
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/internal.h"
-#include "console/terminal_backend.h"
 
 using namespace aviorn;  // the game under test
 
 namespace {
 
-int master = -1;
-
-std::string lastOutput;
-long drain() {
-  lastOutput.clear();
-  long total = 0;
-  char buf[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 30) <= 0) break;
-    ssize_t n = ::read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    total += n;
-    lastOutput.append(buf, static_cast<std::size_t>(n));
-  }
-  return total;
-}
-
-long frame() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the frame gap
-  con::flush();
-  return drain();
-}
+bench::PtyScreen pty;
 
 int digits(int n) { return n >= 10 ? 2 : 1; }
 
@@ -125,21 +103,8 @@ void showPage(int page) {
 
 int main(int argc, char** argv) {
   const char* term = argc > 1 ? argv[1] : "xterm-256color";
-  setenv("TERM", term, 1);
-  std::setlocale(LC_ALL, "C.UTF-8");
-  int slave = -1;
-  winsize ws{25, 80, 0, 0};
-  if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
-    std::perror("openpty");
-    return 1;
-  }
-  FILE* in = fdopen(slave, "r");
-  FILE* out = fdopen(dup(slave), "w");
-  con::TerminalBackend tb(in, out);
-  tb.start();
-  auto& st = con::detail::state();
-  st.backend = &tb;
-  drain();
+  if (!pty.start(term)) return 1;
+  pty.drain(30);
 
   // As the main menu starts a game: white on blue, a fresh state.
   resetSimState();
@@ -157,7 +122,7 @@ int main(int argc, char** argv) {
   con::setPosition(1, 64);
   con::textColor(con::kWhite);
   con::write("         7");
-  long whole = frame();
+  long whole = pty.frame();
   long wholeFloor = floorOf(shown, con::screen(), colour);
   shown = con::screen();
 
@@ -169,17 +134,16 @@ int main(int argc, char** argv) {
     showPage(page);
     con::setPosition(1, 64);
     con::write("        " + std::to_string(10 + page));  // the counter moves on meanwhile
-    long bytes = frame();
+    long bytes = pty.frame();
     long least = floorOf(shown, con::screen(), colour);
     shown = con::screen();
     std::printf("page switch to page %d:      %5ld bytes, floor %5ld (%.2f times)\n", page, bytes, least,
                 double(bytes) / double(least));
     sent += bytes;
-    if (getenv("PAGE_SWITCH_DUMP")) std::fwrite(lastOutput.data(), 1, lastOutput.size(), stderr);
+    if (getenv("PAGE_SWITCH_DUMP")) std::fwrite(pty.lastOutput().data(), 1, pty.lastOutput().size(), stderr);
     floor += least;
   }
-  tb.stop();
-  st.backend = nullptr;
+  pty.stop();
   double ratio = double(sent) / double(floor);
   std::printf("six page switches:          %5ld bytes, floor %5ld (%.2f times; target at most 1.2)\n", sent, floor,
               ratio);

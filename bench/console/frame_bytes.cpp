@@ -19,24 +19,11 @@
 
 #include "console/console.h"
 #include "console/internal.h"
-#include "console/terminal_backend.h"
+#include "bench/console/pty_screen.h"
 
 namespace {
 
-int master = -1;
-
-long drain() {
-  long total = 0;
-  char buf[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) break;
-    ssize_t n = ::read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    total += n;
-  }
-  return total;
-}
+bench::PtyScreen pty;
 
 void titleLikeScreen() {
   // Four double-line boxes in yellow on blue, with a few texts: the shape of
@@ -74,11 +61,6 @@ void counter(long value) {
   con::write(buf);
 }
 
-long frame() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the frame gap
-  con::flush();
-  return drain();
-}
 
 // Starts a program on a pseudo-terminal of 80x25 and counts what it sends
 // until it has been quiet for 300 ms: its first screen.
@@ -112,36 +94,22 @@ void firstScreenOf(const char* program) {
 
 int main(int argc, char** argv) {
   const char* term = argc > 1 ? argv[1] : "xterm-256color";
-  setenv("TERM", term, 1);
-  std::setlocale(LC_ALL, "C.UTF-8");
-  int slave = -1;
-  winsize ws{25, 80, 0, 0};
-  if (::openpty(&master, &slave, nullptr, nullptr, &ws) != 0) {
-    std::perror("openpty");
-    return 1;
-  }
-  FILE* in = fdopen(slave, "r");
-  FILE* out = fdopen(dup(slave), "w");
-  con::TerminalBackend tb(in, out);
-  tb.start();
-  auto& st = con::detail::state();
-  st.backend = &tb;
-  long setup = drain();
+  if (!pty.start(term)) return 1;
+  long setup = pty.drain(20);
 
   auto t0 = std::chrono::steady_clock::now();
   titleLikeScreen();
-  long title = frame();
+  long title = pty.frame();
   auto t1 = std::chrono::steady_clock::now();
   counter(1234567890);
-  long ten = frame();
+  long ten = pty.frame();
   counter(1234567891);
-  long one = frame();
+  long one = pty.frame();
   con::setPosition(16, 20);
   con::write("1. Review Flights");
-  long text = frame();
+  long text = pty.frame();
 
-  tb.stop();
-  st.backend = nullptr;
+  pty.stop();
   std::printf("TERM=%s\n", term);
   std::printf("terminal set-up:                 %6ld bytes\n", setup);
   std::printf("whole title-like screen:         %6ld bytes (drawn and sent in %.1f ms, incl. 20 ms wait)\n", title,
