@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { check, launchBrowser, shot, startClassroom, typeKeys, waitFor, waitForScreen } from './lib.mjs';
+import { check, launchBrowser, shot, startClassroom, startStudent, typeLine, waitFor, waitForScreen } from './lib.mjs';
 
 if (!process.getuid || process.getuid() !== 0) {
   console.log('SKIP: a tmpfs of its own needs root');
@@ -41,19 +41,8 @@ function fill() {
 const room = await startClassroom([], { data });
 const browser = await launchBrowser();
 
-async function studentPage(name, program) {
-  const page = await (await browser.createBrowserContext()).newPage();
-  await page.goto(room.base, { waitUntil: 'load' });
-  await page.waitForSelector('#name');
-  await page.$eval('#name', (e, v) => { e.value = v; }, name);
-  await page.click(`button[value="${program}"]`);
-  return page;
-}
-async function line(page, text, answer) {
-  await typeKeys(page, text);
-  await page.keyboard.press('Enter');
-  if (answer) await waitForScreen(page, answer);
-}
+const studentPage = (name, program) => startStudent(browser, room.base, name, program);
+const line = typeLine;
 
 try {
   const zoe = await studentPage('Zoe', 'vestro');

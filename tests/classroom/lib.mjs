@@ -140,6 +140,25 @@ export async function typeKeys(page, text) {
 // A plain HTTP request on its own socket, the target sent as given (no
 // normalisation of "..").
 import net from 'node:net';
+// A student's page in a browser context of its own: the name typed, a
+// program's button pressed.
+export async function startStudent(browser, base, name, program) {
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.goto(base, { waitUntil: 'load' });
+  await page.waitForSelector('#name');
+  await page.$eval('#name', (e, v) => { e.value = v; }, name);
+  await page.click(`button[value="${program}"]`);
+  return page;
+}
+
+// A line typed into the page's terminal and ENTER; then, if given, the
+// program's answer awaited on the screen.
+export async function typeLine(page, text, answer) {
+  await typeKeys(page, text);
+  await page.keyboard.press('Enter');
+  if (answer) await waitForScreen(page, answer);
+}
+
 export function rawRequest(base, text) {
   const u = new URL(base);
   return new Promise((resolve, reject) => {

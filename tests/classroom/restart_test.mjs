@@ -8,26 +8,14 @@
 // series hold the games; a second, orderly restart changes nothing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, children, launchBrowser, shot, startClassroom, typeKeys, waitFor, waitForScreen } from './lib.mjs';
+import { check, children, launchBrowser, shot, startClassroom, startStudent, typeLine, waitFor, waitForScreen } from './lib.mjs';
 
 const first = await startClassroom();
 const browser = await launchBrowser();
 let room = first;
 
-async function studentPage(name, program) {
-  const page = await (await browser.createBrowserContext()).newPage();
-  await page.goto(room.base, { waitUntil: 'load' });
-  await page.waitForSelector('#name');
-  await page.$eval('#name', (e, v) => { e.value = v; }, name);
-  await page.click(`button[value="${program}"]`);
-  return page;
-}
-
-async function line(page, text, answer) {
-  await typeKeys(page, text);
-  await page.keyboard.press('Enter');
-  if (answer) await waitForScreen(page, answer);
-}
+const studentPage = (name, program) => startStudent(browser, room.base, name, program);
+const line = typeLine;
 
 // A teacher's page of the classroom running now, and what it downloads.
 async function teacherPage() {
