@@ -1,6 +1,6 @@
 // A session's files: the idea log's copy, the printouts and the teacher's
 // collected text.
-#include "classroom/session_files.h"
+#include "classroom/files/session_files.h"
 
 #include <signal.h>
 #include <sys/resource.h>
