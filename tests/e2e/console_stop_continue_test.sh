@@ -23,6 +23,7 @@ modes_are() { [ "$(stty -g -F "$tty")" = "$1" ]; }
 # program | what it shows when ready | keys after Ctrl-S | what they show (!: what they take away)
 while IFS='|' read -r program ready keys after; do
   "${T[@]}" kill-server >/dev/null 2>&1 || true
+  T=(tmux -L "$SOCK-$program" -f /dev/null)  # a server of its own: the last one may still be going
   "${T[@]}" new-session -d -x 80 -y 25 -s main "bash --norc --noprofile --noediting -i" \; set -g status off
   tty=$("${T[@]}" display -p -t main '#{pane_tty}')
   wait_for 'bash-'
