@@ -61,11 +61,12 @@ std::string csvField(std::string_view text) {
 }
 
 std::string resultsCsv(const std::vector<AviornGame>& games) {
-  std::string out = "student,started,date,day,ROI,total profit,how it ended\r\n";
+  std::string out = "student,started,date,day,ROI,total profit,how it ended,round\r\n";
   for (const auto& g : games) {
     const AviornPoint& p = lastPoint(g);
     const std::string fields[] = {g.session.name, g.session.started, p.date, p.day > 0 ? std::to_string(p.day) : "",
-                                  p.roi,          p.profit,          g.howEnded()};
+                                  p.roi,          p.profit,          g.howEnded(),
+                                  g.session.roundLabel};
     std::string line;
     for (const auto& f : fields) line += (line.empty() ? "" : ",") + csvField(f);
     out += line + "\r\n";
@@ -78,7 +79,8 @@ std::string seriesJson(const std::vector<AviornGame>& games) {
   for (const auto& g : games) {
     if (out.size() > 1) out += ',';
     out += "{\"session\":" + jsonString(g.session.id) + ",\"name\":" + jsonString(g.session.name) +
-           ",\"game\":" + std::to_string(g.game) + ",\"how\":" + jsonString(g.howEnded()) + ",\"points\":[";
+           ",\"game\":" + std::to_string(g.game) + ",\"how\":" + jsonString(g.howEnded()) +
+           ",\"round\":" + std::to_string(g.session.round) + ",\"points\":[";
     for (std::size_t i = 0; i < g.points.size(); ++i) {
       const auto& p = g.points[i];
       out += (i ? ",{\"day\":" : "{\"day\":") + std::to_string(p.day) + ",\"date\":" + jsonString(p.date) +
@@ -96,7 +98,8 @@ std::string sessionsJson(const std::vector<SessionRow>& sessions) {
     out += "{\"id\":" + jsonString(s.id) + ",\"student\":" + jsonString(s.name) +
            ",\"program\":" + jsonString(s.program) + ",\"started\":" + jsonString(s.started) +
            ",\"ended\":" + jsonString(s.ended) + ",\"how\":" + jsonString(s.how) +
-           ",\"running\":" + (s.running() ? "true" : "false") + "}";
+           ",\"running\":" + (s.running() ? "true" : "false") + ",\"round\":" + std::to_string(s.round) +
+           ",\"roundLabel\":" + jsonString(s.roundLabel) + "}";
   }
   return out + "]";
 }
@@ -110,6 +113,7 @@ std::string aviornTableJson(const std::vector<AviornGame>& games) {
            ",\"started\":" + jsonString(g.session.started) + ",\"date\":" + jsonString(p.date) +
            ",\"day\":" + std::to_string(p.day) + ",\"roi\":" + jsonString(p.roi) + ",\"profit\":" + jsonString(p.profit) +
            ",\"outcome\":" + jsonString(g.howEnded()) + ",\"running\":" + (g.session.running() ? "true" : "false") +
+           ",\"round\":" + std::to_string(g.session.round) + ",\"roundLabel\":" + jsonString(g.session.roundLabel) +
            "}";
   }
   return out + "]";

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "classroom/http_util.h"
+#include "classroom/lesson_routes.h"
 #include "classroom/names.h"
 #include "classroom/peer.h"
 #include "classroom/program_session.h"
@@ -108,6 +109,14 @@ Response staticFile(Server& server, const Request& req) {
   return res;
 }
 
+// The student's session: the token the page sends in X-Session, or the one
+// its cookie holds.
+std::shared_ptr<ProgramSession> studentSession(Server& server, const Request& req) {
+  std::string token(req["X-Session"]);
+  if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
+  return server.byToken(token);
+}
+
 // POST /api/start: name, program and (when the class has one) the class
 // code, or the cookie an earlier right code gave.
 Response startProgram(Server& server, const Request& req, const std::string& address) {
@@ -120,6 +129,10 @@ Response startProgram(Server& server, const Request& req, const std::string& add
       return error(req, http::status::forbidden, "That is not the class code.");
     codeCookie = true;
   }
+  // A closed class takes no new student; a browser whose program runs
+  // still reloads and reconnects.
+  if (!server.lesson().state().joiningOpen && !studentSession(server, req))
+    return error(req, http::status::forbidden, kClassClosed);
   StartResult r = server.start(form["name"], form["program"]);
   if (!r.session) return error(req, static_cast<http::status>(r.status), r.error);
   Response res = json(req, http::status::ok,
@@ -128,14 +141,6 @@ Response startProgram(Server& server, const Request& req, const std::string& add
   if (codeCookie) res.insert(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
   res.insert(http::field::set_cookie, cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
   return res;
-}
-
-// The student's session: the token the page sends in X-Session, or the one
-// its cookie holds.
-std::shared_ptr<ProgramSession> studentSession(Server& server, const Request& req) {
-  std::string token(req["X-Session"]);
-  if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
-  return server.byToken(token);
 }
 
 // GET /api/resume: whether this browser's program waits for it after a lost connection.
@@ -273,12 +278,18 @@ void HttpConnection::handle(Request req) {
       if (isTeacherRecordPath(p)) return send(teacherRecord(server_, req, p));
       if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
       if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
+      if (p == "/api/teacher/lesson") return send(json(req, http::status::ok, lessonJson(server_)));
       return send(error(req, http::status::not_found, "No such address."));
     }
+    // The board for the projector is the teacher's alone.
+    if (p == "/teacher/board" && !teacher)
+      return send(reply(req, http::status::forbidden, "text/plain; charset=utf-8",
+                        "Open the teacher's page first: the board is shown to the teacher only.\n"));
     if (p == "/api/class") {
       return send(json(
           req, http::status::ok,
-          std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") + ",\"programs\":[" +
+          std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") +
+              ",\"joining\":" + (server_.lesson().state().joiningOpen ? "true" : "false") + ",\"programs\":[" +
               [&] {
                 std::string list;
                 for (const auto& [name, path] : server_.settings().programs)
@@ -293,6 +304,10 @@ void HttpConnection::handle(Request req) {
     if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
     if (p == "/api/start") return send(startProgram(server_, req, address_));
     if (p == "/api/teacher/login") return send(teacherLogin(server_, req, address_));
+    if (isLessonAction(p)) {
+      RouteAnswer a = lessonAction(server_, p, req.body(), teacher);
+      return send(json(req, static_cast<http::status>(a.status), std::move(a.json)));
+    }
     if (p == "/api/teacher/end") {
       RouteAnswer a = teacherEnd(server_, req.body(), teacher);
       return send(json(req, static_cast<http::status>(a.status), std::move(a.json)));

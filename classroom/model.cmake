@@ -17,6 +17,8 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/class_record.cpp
   ${CLASSROOM_MODEL_DIR}/html_text.cpp
   ${CLASSROOM_MODEL_DIR}/join_addresses.cpp
+  ${CLASSROOM_MODEL_DIR}/lesson_record.cpp
+  ${CLASSROOM_MODEL_DIR}/lesson_state.cpp
   ${CLASSROOM_MODEL_DIR}/names.cpp
   ${CLASSROOM_MODEL_DIR}/pc_colours.cpp
   ${CLASSROOM_MODEL_DIR}/plain_file.cpp

@@ -21,6 +21,7 @@
 #include "classroom/class_record.h"
 #include "classroom/folder_watch.h"
 #include "classroom/host_check.h"
+#include "classroom/lesson_control.h"
 #include "classroom/options.h"
 #include "classroom/pace_tick.h"
 #include "classroom/session_clock.h"
@@ -80,6 +81,9 @@ class Server {
   bool listen(std::string& error);
   bool openRecord(std::string& error);
   ClassRecord& record() { return *record_; }
+  // The lesson the teacher runs over the class (once the record is open).
+  LessonControl& lesson() { return *lesson_; }
+  const LessonControl& lesson() const { return *lesson_; }
   const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
   bool diskFull() const;
@@ -155,6 +159,7 @@ class Server {
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

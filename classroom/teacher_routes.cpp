@@ -7,6 +7,7 @@
 #include "classroom/cast_recorder.h"
 #include "classroom/http_util.h"
 #include "classroom/join_addresses.h"
+#include "classroom/lesson_routes.h"
 #include "classroom/names.h"
 #include "classroom/program_session.h"
 #include "classroom/qr_svg.h"
@@ -30,7 +31,8 @@ std::string gridCardJson(ProgramSession& s) {
       std::chrono::duration_cast<std::chrono::seconds>(ProgramSession::Clock::now() - s.startedAt()).count();
   return "{\"id\":" + jsonString(s.id()) + ",\"student\":" + jsonString(s.student()) +
          ",\"program\":" + jsonString(s.runningProgram()) + ",\"started\":" + jsonString(s.startedText()) +
-         ",\"seconds\":" + std::to_string(seconds) + ",\"snapshot\":" + jsonString(s.snapshot()) + "}";
+         ",\"seconds\":" + std::to_string(seconds) + ",\"status\":" + jsonString(cardStatus(s)) +
+         ",\"snapshot\":" + jsonString(s.snapshot()) + "}";
 }
 
 std::optional<CastFile> castFile(const Server& server, const std::string& id) {

@@ -21,7 +21,8 @@ std::string publicHostOf(const Options& o);
 std::string joinJson(const Server& server);
 
 // One card of the grid: id, student, program (the one running now),
-// started (local time), seconds (how long it has run) and snapshot.
+// started (local time), seconds (how long it has run), status (where the
+// program stands: lesson_routes.h's cardStatus) and snapshot.
 std::string gridCardJson(ProgramSession& s);
 
 // The recording of the session `id` names, running or ended, when it has
