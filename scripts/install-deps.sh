@@ -24,6 +24,7 @@ list=(
   @classroom
   libvterm-dev       # the server's copy of each screen
   libboost-dev       # Beast and asio
+  libboost-json1.81-dev  # the JSON texts of the routes and the protocol
   libsqlite3-dev     # the record of the class
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
