@@ -213,7 +213,7 @@
       const tr = document.createElement('tr');
       const now = cards.get(s.id);
       const how = s.running ? `running ${now ? now.data.program : s.program}` : s.how;
-      for (const text of [s.student, s.roundLabel || '', s.program, s.started, s.ended, how]) {
+      for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;
         tr.appendChild(td);
@@ -246,6 +246,9 @@
         td.append(' ', end);
       }
       tr.appendChild(td);
+      const round = document.createElement('td');
+      round.textContent = s.roundLabel || '';
+      tr.appendChild(round);
       return tr;
     }));
     if (focused) {
