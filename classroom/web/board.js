@@ -29,8 +29,8 @@
     series = series.filter(inRound);
     // The stand-in names follow the order the games began, which never changes.
     const order = new Map();
-    games.slice().sort((a, b) => String(a.started).localeCompare(String(b.started)) || String(a.session).localeCompare(String(b.session)))
-      .forEach((g, i) => { if (!order.has(g.session)) order.set(g.session, order.size + 1); });
+    // (the record lists them in order of start).
+    for (const g of games) if (!order.has(g.session)) order.set(g.session, order.size + 1);
     const shown = (session, name) => (hidden ? `Student ${order.get(session)}` : name);
     const ranked = games.slice().sort((a, b) => (roi(b.roi) ?? -Infinity) - (roi(a.roi) ?? -Infinity));
     body.replaceChildren(...ranked.map((g, i) => {
