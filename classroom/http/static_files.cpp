@@ -64,4 +64,20 @@ const StaticFile* StaticFiles::find(const std::string& urlPath) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+Reply staticReply(const StaticFiles& files, const Request& req) {
+  const StaticFile* f = files.find(req.path);
+  if (!f) return textReply(404, "Not found\n");
+  const bool gz = !f->gzipped.empty() && req.header("accept-encoding").find("gzip") != std::string::npos;
+  Reply r{200, f->type, "", {}};
+  r.with("ETag", f->etag).with("Vary", "Accept-Encoding");
+  r.with("Cache-Control", f->page ? "no-cache" : "public, max-age=3600");
+  if (req.header("if-none-match") == f->etag) {
+    r.status = 304;
+    return r;
+  }
+  if (gz) r.with("Content-Encoding", "gzip");
+  r.body = gz ? f->gzipped : f->body;
+  return r;
+}
+
 }  // namespace classroom

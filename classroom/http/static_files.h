@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 
+#include "classroom/http/reply.h"
+#include "classroom/http/request.h"
+
 namespace classroom {
 
 struct StaticFile {
@@ -26,6 +29,10 @@ class StaticFiles {
  private:
   std::map<std::string, StaticFile> files_;
 };
+
+// The file `req` names, gzipped when the browser takes it and that is worth
+// it; 304 when the browser's copy is this one; 404 when there is none.
+Reply staticReply(const StaticFiles& files, const Request& req);
 
 // The web folder beside the executable: <exe>/../share/teaching-suite/classroom/web.
 std::string webFolder(const std::string& exeDir);
