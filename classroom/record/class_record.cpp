@@ -6,8 +6,8 @@
 
 #include <iostream>
 
-#include "classroom/server/names.h"
 #include "classroom/record/lesson_record.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classroom/record/class_record.h"
-#include "classroom/server/lesson_state.h"
+#include "classroom/record/lesson_state.h"
 
 namespace classroom {
 

@@ -1,6 +1,6 @@
 #include "classroom/server/lesson_control.h"
 
-#include "classroom/protocol/lesson_messages.h"
+#include "classroom/protocol/student_protocol.h"
 #include "classroom/session/program_session.h"
 
 namespace classroom {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "classroom/protocol/student_protocol.h"
 #include "classroom/record/lesson_record.h"
-#include "classroom/server/lesson_state.h"
+#include "classroom/record/lesson_state.h"
 
 namespace classroom {
 

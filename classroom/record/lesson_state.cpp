@@ -1,4 +1,4 @@
-#include "classroom/server/lesson_state.h"
+#include "classroom/record/lesson_state.h"
 
 #include <unicode/utf8.h>
 
@@ -25,8 +25,6 @@ std::string_view trimmed(std::string_view s) {
 }
 
 }  // namespace
-
-std::string stoppedAtReason(int day) { return "Stopped at day " + std::to_string(day) + " by the teacher"; }
 
 std::optional<long long> Lesson::timerSeconds(std::time_t now) const {
   if (!timer) return std::nullopt;

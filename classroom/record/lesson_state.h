@@ -12,15 +12,11 @@
 
 namespace classroom {
 
-inline constexpr const char* kPausedByTeacher = "Paused by the teacher";
 inline constexpr const char* kClassClosed = "The class is closed to new students. Ask the teacher.";
 inline constexpr int kMaxRoundLabel = 40;      // characters
 inline constexpr int kMaxMessage = 200;        // characters
 inline constexpr int kMaxStopAtDay = 365;
 inline constexpr int kMaxTimerMinutes = 240;
-
-// "Stopped at day N by the teacher": the banner and the paused message's reason.
-std::string stoppedAtReason(int day);
 
 struct LessonTimer {
   std::time_t endsAt = 0;     // by the wall clock, so that it survives a restart
