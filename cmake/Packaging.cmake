@@ -92,11 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing goes through lp.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SUGGESTS "cups-client")
-# The classroom runs the programs of its own version and serves Debian's
-# DejaVu Sans Mono; its maintainer scripts call deb-systemd-helper; its
-# sandbox is bubblewrap.
-set(CPACK_DEBIAN_CLASSROOM_PACKAGE_DEPENDS
-    "${SUITE_PACKAGE_NAME} (= ${PROJECT_VERSION}), fonts-dejavu-core, init-system-helpers (>= 1.54~)")
+# The classroom runs the programs of its own version; its maintainer scripts
+# call deb-systemd-helper; its sandbox is bubblewrap.
+set(CPACK_DEBIAN_CLASSROOM_PACKAGE_DEPENDS "${SUITE_PACKAGE_NAME} (= ${PROJECT_VERSION}), init-system-helpers (>= 1.54~)")
 set(CPACK_DEBIAN_CLASSROOM_PACKAGE_RECOMMENDS "bubblewrap")
 # Its maintainer scripts, as debhelper writes them for a unit that is not
 # enabled on installation: a reload and a restart of a running classroom on

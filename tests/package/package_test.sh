@@ -74,8 +74,7 @@ done
 absent teaching-suite 'classroom$|classroom\.6|/lib/systemd/|share/teaching-suite/classroom|libexec'
 
 # teaching-suite-classroom: its server, its web files, the printer stand-in
-# of its programs, its unit, and Debian's font through a link (no copy of
-# it, compressed or not); none of the programs.
+# of its programs, its unit; none of the programs.
 expect teaching-suite-classroom -rwxr-xr-x usr/games/classroom
 check_page teaching-suite-classroom classroom
 web=usr/share/teaching-suite/classroom/web
@@ -87,14 +86,10 @@ expect teaching-suite-classroom -rw-r--r-- usr/lib/systemd/system/classroom.serv
 absent teaching-suite-classroom '/usr/games/(aviorn|vestro|kaldr2|menu|review)$|man6/(aviorn|vestro|kaldr2|menu|review)\.'
 unit=$out/teaching-suite-classroom/usr/lib/systemd/system/classroom.service
 [ -f "$unit" ] && { grep -qx 'ExecStart=/usr/games/classroom .*' "$unit" || fail "the unit's $(grep ExecStart= "$unit")"; }
-expect teaching-suite-classroom lrwxrwxrwx "$web/DejaVuSansMono.ttf"
-if [ -L "$out/teaching-suite-classroom/$web/DejaVuSansMono.ttf" ]; then
-  target=$(cd "$out/teaching-suite-classroom/$web" &&
-           realpath -m --relative-to="$out/teaching-suite-classroom" "$(readlink DejaVuSansMono.ttf)")
-  [ "$target" = usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || fail "the font's link points at $target"
-fi
-grep -q "DejaVuSansMono" <(grep -v "^lrwxrwxrwx ./$web/DejaVuSansMono.ttf$" "$out/teaching-suite-classroom.contents") &&
-  fail "a copy of the font beside its link"
+# The page's font as the build cut it down (WOFF2, under its own licence in
+# the copyright file), and each text file compressed beside it.
+expect teaching-suite-classroom -rw-r--r-- "$web/DejaVuSansMono.woff2"
+expect teaching-suite-classroom -rw-r--r-- "$web/xterm.js.br"
 # Its maintainer scripts, as debhelper writes them.
 mkdir "$out/control"
 dpkg-deb -e "$classroom" "$out/control"
@@ -120,8 +115,10 @@ for name in teaching-suite teaching-suite-classroom; do
     grep -qx "License: MIT" "$copyright" || fail "$name: the copyright file names no MIT licence"
   fi
 done
-grep -q "^Files: .*xterm" "$out/teaching-suite-classroom/usr/share/doc/teaching-suite-classroom/copyright" ||
-  fail "the classroom's copyright file leaves out xterm.js"
+copyright=$out/teaching-suite-classroom/usr/share/doc/teaching-suite-classroom/copyright
+grep -q "^Files: .*xterm" "$copyright" || fail "the classroom's copyright file leaves out xterm.js"
+grep -q "^Files: .*DejaVuSansMono.woff2" "$copyright" && grep -qx "License: bitstream-vera" "$copyright" ||
+  fail "the classroom's copyright file leaves out the page's font and its licence"
 
 # Descriptions, dependencies, section.
 # has_relation PACKAGE FIELD NAME...: each NAME is one of the field's packages.
@@ -135,7 +132,7 @@ has_relation() {
 }
 has_relation "$suite" Depends libc6 libncursesw6
 has_relation "$suite" Suggests cups-client
-has_relation "$classroom" Depends teaching-suite libc6 libvterm0 libsqlite3-0 fonts-dejavu-core init-system-helpers
+has_relation "$classroom" Depends teaching-suite libc6 libvterm0 libsqlite3-0 init-system-helpers
 has_relation "$classroom" Recommends bubblewrap
 dpkg-deb -f "$classroom" Depends | grep -qF "teaching-suite (= $(dpkg-deb -f "$suite" Version))" ||
   fail "the classroom does not depend on the programs of its own version: $(dpkg-deb -f "$classroom" Depends)"
