@@ -47,6 +47,7 @@ struct Shared {
   int modesFd = -1;   // the terminal whose modes these are
   int noWaitFd = -1;  // the terminal opened once more, without blocking: a write never waits
   volatile sig_atomic_t ownsTerminal = 0;  // this program draws on the terminal now
+  volatile sig_atomic_t suspending = 0;    // the stop key's handler runs: it takes the terminal again itself
   bool catchEnding[kSignalCount] = {};
   // A handler that was in force before ours (a sanitizer's, which reports
   // a fault): called once the terminal is given back.
@@ -122,6 +123,7 @@ void takeModesAgain() {
 // that it waits, blocked, for the handler's return.
 void onSuspend(int) {
   int saved = errno;
+  shared.suspending = 1;
   bool mine = shared.ownsTerminal;
   if (mine) giveBackNow();
   struct sigaction stopNow {}, ours {};
@@ -135,6 +137,7 @@ void onSuspend(int) {
   ::sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stops here until SIGCONT
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  shared.suspending = 0;
   if (mine && shared.ownsTerminal) {
     takeModesAgain();  // what the program still writes goes to its screen
     shared.continued = 1;
@@ -146,7 +149,9 @@ void onSuspend(int) {
 void onResizeOrContinue(int sig) {
   int saved = errno;
   if (sig == SIGCONT) {
-    takeModesAgain();
+    // Not before the stop key's handler is in force again: a stop that
+    // came meanwhile would find the program's modes.
+    if (!shared.suspending) takeModesAgain();
     shared.continued = 1;
   } else {
     shared.resized = 1;
@@ -211,6 +216,7 @@ bool takeTerminal(int fd) {
     sa.sa_handler = onResizeOrContinue;
     sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
     sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGTSTP);  // a stop key waits until the modes are set
     ::sigaction(sig, &sa, nullptr);
   }
   return haveModes;
