@@ -23,6 +23,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "console/command_line.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ int fail(int status, const std::string& why) {
 int main(int argc, char** argv) {
   using namespace classroom;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
   auto parsed = parseOptions(args);
-  if (!parsed.options) return fail(2, parsed.error);
+  if (!parsed.options) return con::refuseCommandLine("classroom", parsed.error);
   Options o = *parsed.options;
   CodeError codes = settleCodes(o, [](const char* name) -> const char* { return std::getenv(name); });
   if (!codes.error.empty()) return fail(2, codes.error);
