@@ -50,6 +50,9 @@ put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
 put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
 put('/app/teacher.css', 'teacher.css', own('teacher.css'));
+put('/teacher/board', 'board.html', own('board.html'));
+put('/app/board.js', 'board.js', own('board.js'));
+put('/app/board.css', 'board.css', own('board.css'));
 put('/app/chart.js', 'chart.js', own('chart.js'));
 put('/app/replay.js', 'replay.js', own('replay.js'));
 // The pages' scripts are ES modules; xterm.js's own module build.
