@@ -29,7 +29,7 @@
 #include "classroom/session/pty_relay.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
-#include "classroom/session/session_screen.h"
+#include "classroom/screen/session_screen.h"
 #include "classroom/session/viewer.h"
 
 namespace classroom {
