@@ -24,7 +24,7 @@
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
 #include "classroom/server/lesson_control.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
 

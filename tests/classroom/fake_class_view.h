@@ -15,7 +15,7 @@
 #include "classroom/record/class_record.h"
 #include "classroom/server/lesson_control.h"
 #include "classroom/session/folder_watch.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/program_session.h"
 #include "classroom/session/session_clock.h"
 #include "session_folder.h"
