@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -13,6 +14,7 @@
 
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
+#include "classroom/http/slot.h"
 #include "classroom/text/names.h"
 #include "classroom/session/program_session.h"
 #include "classroom/sandbox/sandbox.h"
@@ -140,8 +142,43 @@ void Server::onAccepted(asio::ip::tcp::socket socket) {
   std::string address = clientAddress(remote.address());
   auto it = perAddress_.find(address);
   int fromAddress = it == perAddress_.end() ? 0 : it->second;
-  if (connections_ >= settings_.caps.connections || fromAddress >= settings_.caps.perAddress) return;
+  // An address over its own cap is refused; a server out of slots makes
+  // room first, closing a connection that serves nobody; the one that still
+  // finds none is told so, never reset.
+  if (fromAddress >= settings_.caps.perAddress) return refuseConnection(std::move(socket));
+  if (connections_ - makingRoom_ >= settings_.caps.connections && !makeRoom())
+    return refuseConnection(std::move(socket));
   std::make_shared<HttpConnection>(*this, std::move(socket), std::move(address))->start();
+}
+
+void Server::slotOpened(Slot& s) { slots_[s.slotAddress()].insert(&s); }
+
+void Server::slotClosed(Slot& s) {
+  auto it = slots_.find(s.slotAddress());
+  if (it != slots_.end() && it->second.erase(&s) && it->second.empty()) slots_.erase(it);
+  if (closedForRoom_.erase(&s)) --makingRoom_;
+}
+
+// The oldest idle connection of the address that holds the most closed;
+// false when there is none (every connection serves a student or the
+// teacher, or too many are still closing).
+bool Server::makeRoom() {
+  if (makingRoom_ >= 64) return false;
+  std::vector<const std::pair<const std::string, std::set<Slot*>>*> byHolding;
+  for (const auto& entry : slots_) byHolding.push_back(&entry);
+  std::sort(byHolding.begin(), byHolding.end(), [](auto* a, auto* b) { return a->second.size() > b->second.size(); });
+  for (const auto* entry : byHolding) {
+    Slot* oldest = nullptr;
+    for (Slot* s : entry->second)
+      if (s->slotIdle() && !closedForRoom_.contains(s) && (!oldest || s->slotIdleSince() < oldest->slotIdleSince()))
+        oldest = s;
+    if (!oldest) continue;
+    closedForRoom_.insert(oldest);
+    ++makingRoom_;
+    oldest->makeRoom();
+    return true;
+  }
+  return false;
 }
 
 void Server::everySecond() {
@@ -231,7 +268,7 @@ CodeCheck Server::checkTeacherCode(const std::string& typed, const std::string& 
 
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
-Reply Server::start(const std::string& typedName, const std::string& program,
+Reply Server::start(const std::string& typedName, const std::string& program, const std::string& address,
                     std::shared_ptr<ProgramSession>& started) {
   std::string typed = displayName(typedName);
   if (typed.empty()) return errorReply(400, "Please type your name (letters and digits).");
@@ -244,6 +281,15 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   if (running() >= settings_.caps.sessions)
     return errorReply(503, "The class is full: no more programs can start now. Ask your teacher.");
   if (diskFull()) return errorReply(507, "The classroom's disk is full: no program can start now. Tell your teacher.");
+  // A fair share of the seats for one address (a school router's is the
+  // whole class's): one student cannot take them all.
+  const int seats = settings_.options.maxSeatsPerAddress;
+  if (std::count_if(all_.begin(), all_.end(), [&](const auto& s) { return !s->finished() && s->address() == address; }) >=
+      seats)
+    return errorReply(429, "This network address already runs " + std::to_string(seats) +
+                               " programs, the most one address may run. If the whole class shares one address (a "
+                               "school router), the teacher starts the classroom with --max-seats-per-address set "
+                               "higher.");
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
@@ -258,7 +304,8 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
                            [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
                            [this] { return lesson_->greeting(); }};
-  auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
+  auto session =
+      std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder, address});
   Launch launch;
   launch.folder = folder;
   launch.env = programEnvironment(settings_.printerFolder, folder);
@@ -302,6 +349,16 @@ void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->sessionEnded(s.id(), how);
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   byId_.erase(s.id());
+}
+
+int Server::endFromAddress(const std::string& address) {
+  int ended = 0;
+  for (auto& s : sessions())
+    if (s->address() == address && !s->finished() && !s->ending()) {
+      s->endNow(SessionEnd::EndedByTeacher);
+      ++ended;
+    }
+  return ended;
 }
 
 bool Server::endSession(const std::string& id) {

@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "classroom/session/change_gate.h"
-#include "classroom/session/key_allowance.h"
+#include "classroom/pty/key_allowance.h"
 #include "classroom/screen/aviorn_results.h"
-#include "classroom/session/child_process.h"
+#include "classroom/pty/child_process.h"
 #include "classroom/session/folder_watch.h"
-#include "classroom/session/pace_tick.h"
-#include "classroom/session/pty_relay.h"
+#include "classroom/pty/pace_tick.h"
+#include "classroom/pty/pty_relay.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
-#include "classroom/session/session_screen.h"
+#include "classroom/screen/session_screen.h"
 #include "classroom/session/viewer.h"
 
 namespace classroom {
@@ -54,6 +54,7 @@ struct SessionServices {
 
 struct SessionNames {
   std::string id, secret, student, program, folder;
+  std::string address = {};  // the client's, as clientAddress() gives it
 };
 
 class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
@@ -77,6 +78,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   const std::string& student() const { return names_.student; }
   const std::string& program() const { return names_.program; }
   const std::string& folder() const { return names_.folder; }
+  const std::string& address() const { return names_.address; }
   // The program running now: after a hand-over (vestro to review) the one
   // handed to, as long as it is one of the suite's.
   std::string runningProgram() const;
