@@ -102,6 +102,8 @@ class FakeClassView final : public ClassView {
   std::weak_ptr<void> alive() const override { return alive_; }
   void httpOpened(HttpConnection*) override {}
   void httpClosed(HttpConnection*) override {}
+  void slotOpened(Slot&) override {}
+  void slotClosed(Slot&) override {}
 
   bool full = false;
   std::time_t now = std::time(nullptr);  // the lesson's clock
