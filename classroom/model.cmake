@@ -9,6 +9,8 @@ find_package(SQLite3 REQUIRED)
 pkg_check_modules(ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
 # The join box's QR code.
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The sandbox's system-call filter.
+pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
 
 set(CLASSROOM_MODEL_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(classroom_model STATIC
@@ -23,6 +25,7 @@ add_library(classroom_model STATIC
   ${CLASSROOM_MODEL_DIR}/qr_svg.cpp
   ${CLASSROOM_MODEL_DIR}/sandbox.cpp
   ${CLASSROOM_MODEL_DIR}/screen_copy.cpp
+  ${CLASSROOM_MODEL_DIR}/seccomp_filter.cpp
   ${CLASSROOM_MODEL_DIR}/session_end.cpp
   ${CLASSROOM_MODEL_DIR}/scroll_region.cpp
   ${CLASSROOM_MODEL_DIR}/session_files.cpp
@@ -32,7 +35,7 @@ add_library(classroom_model STATIC
 target_include_directories(classroom_model PUBLIC ${PROJECT_SOURCE_DIR})
 # console: only its code page 437 table is used, which needs nothing of
 # ncurses; a static link takes in just that.
-target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM PkgConfig::ICU_UC PkgConfig::QRENCODE
+target_link_libraries(classroom_model PUBLIC idea_log PRIVATE console PkgConfig::VTERM PkgConfig::ICU_UC PkgConfig::QRENCODE PkgConfig::SECCOMP
                       SQLite::SQLite3)
 target_compile_definitions(classroom_model PRIVATE CLASSROOM_INSTALL_LIBEXECDIR="${CMAKE_INSTALL_LIBEXECDIR}")
 

@@ -8,7 +8,8 @@ namespace classroom {
 const char* const kUsage =
     "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code-file FILE | --code CLASSCODE]\n"
     "                 [--teacher-code-file FILE | --teacher-code CODE] [--public-host NAME]\n"
-    "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--help] [--version]";
+    "                 [--max-sessions N] [--max-per-address N] [--sandbox | --no-sandbox]\n"
+    "                 [--help] [--version]";
 
 namespace {
 
@@ -82,8 +83,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--sandbox") {
-      o.sandbox = true;
+    if (a == "--sandbox" || a == "--no-sandbox") {
+      SandboxMode mode = a == "--sandbox" ? SandboxMode::required : SandboxMode::off;
+      if (o.sandbox != SandboxMode::automatic && o.sandbox != mode)
+        return {std::nullopt, "--sandbox and --no-sandbox cannot both be given\n" + std::string(kUsage)};
+      o.sandbox = mode;
       continue;
     }
     bool takesValue = a == "--host" || a == "--port" || a == "--data" || a == "--code" || a == "--teacher-code" ||

@@ -16,6 +16,7 @@
 #include "classroom/names.h"
 #include "classroom/program_session.h"
 #include "classroom/sandbox.h"
+#include "classroom/seccomp_filter.h"
 
 namespace classroom {
 
@@ -60,11 +61,20 @@ void Server::addressClosed(const std::string& address) {
 
 std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
                                         const std::string& folder,
-                                        const std::vector<std::pair<std::string, std::string>>& env) {
-  std::vector<std::string> readOnly = sandboxSystemPaths();
-  readOnly.push_back(settings.suiteFolder);
-  if (!settings.printerFolder.empty()) readOnly.push_back(settings.printerFolder);
-  return sandboxArgv(settings.bwrap, program, folder, readOnly, env);
+                                        const std::vector<std::pair<std::string, std::string>>& env,
+                                        std::optional<SandboxUser> user) {
+  SandboxCall call;
+  call.bwrap = settings.bwrap;
+  call.program = program;
+  call.folder = folder;
+  call.readOnly = sandboxSystemPaths();
+  call.readOnly.push_back(settings.suiteFolder);
+  if (!settings.printerFolder.empty()) call.readOnly.push_back(settings.printerFolder);
+  call.env = env;
+  if (!settings.seccomp.empty()) call.seccompFd = 3;
+  call.limits = sessionLimits();
+  call.user = user;
+  return sandboxArgv(call);
 }
 
 bool Server::openRecord(std::string& error) {
@@ -249,6 +259,16 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   }
   if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
   ::mkdir((folder + "/printouts").c_str(), 0700);
+  const bool sandboxed = !settings_.bwrap.empty();
+  std::optional<SandboxUser> user;
+  if (sandboxed && settings_.userPerSession) {
+    user = sandboxUsers_.take();
+    for (const std::string& f : {folder, folder + "/printouts"})
+      if (::chown(f.c_str(), user->uid, user->gid) != 0) {
+        sandboxUsers_.give(*user);
+        return {nullptr, 500, "The classroom cannot give this session's folder to its program."};
+      }
+  }
 
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
@@ -258,10 +278,16 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   ChildSpec spec;
   spec.folder = folder;
   spec.env = programEnvironment(settings_.printerFolder, folder);
-  if (settings_.options.sandbox) {
-    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env);
+  int filter = -1;
+  if (sandboxed) {
+    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env, user);
     spec.path = settings_.bwrap;
     spec.env.clear();
+    if (!settings_.seccomp.empty() && (filter = seccompDescriptor(settings_.seccomp)) < 0) {
+      if (user) sandboxUsers_.give(*user);
+      return {nullptr, 500, "The program could not be started."};
+    }
+    spec.passFd = filter;
   } else {
     spec.path = it->second;
     spec.argv = {program};
@@ -269,7 +295,13 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
-  if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
+  const bool started = session->start(spec);
+  if (filter >= 0) ::close(filter);
+  if (!started) {
+    if (user) sandboxUsers_.give(*user);
+    return {nullptr, 500, "The program could not be started."};
+  }
+  if (user) sandboxUserOf_[id] = *user;
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
@@ -295,6 +327,10 @@ void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
+  if (auto user = sandboxUserOf_.find(s.id()); user != sandboxUserOf_.end()) {
+    sandboxUsers_.give(user->second);
+    sandboxUserOf_.erase(user);
+  }
   byId_.erase(s.id());
 }
 

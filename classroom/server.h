@@ -23,6 +23,7 @@
 #include "classroom/host_check.h"
 #include "classroom/options.h"
 #include "classroom/pace_tick.h"
+#include "classroom/sandbox.h"
 #include "classroom/session_clock.h"
 #include "classroom/session_end.h"
 #include "classroom/static_files.h"
@@ -38,7 +39,13 @@ struct ServerSettings {
   std::string suiteFolder;                      // where the five programs are
   std::map<std::string, std::string> programs;  // name -> absolute path, only those present
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
-  std::string bwrap;                            // for --sandbox
+  // The sandbox: bubblewrap ("" runs the programs without one), its
+  // compiled system-call filter, and whether each session's program runs
+  // as a host user of its own (the classroom is root).
+  std::string bwrap;
+  std::string seccomp;
+  bool userPerSession = false;
+  std::string sandboxOff;  // why the programs run without a sandbox, for the teacher; "" when they have one
   std::string teacherCode;
   // The bytes free for the data folder (statvfs); a test gives its own.
   std::function<std::uint64_t(const std::string& folder)> freeBytes;
@@ -46,12 +53,14 @@ struct ServerSettings {
   std::vector<std::string> hostNames;  // answered in Host besides the loopback's
 };
 
-// The bubblewrap command line of a session's program (--sandbox): nothing
-// of the data folder but the session's own folder; the system, the suite
-// and the stand-in printer read-only.
+// The bubblewrap command line of a session's program: nothing of the data
+// folder but the session's own folder; the system, the suite and the
+// stand-in printer read-only; the filter (when there is one) read from
+// descriptor 3; as `user` when given.
 std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
                                         const std::string& folder,
-                                        const std::vector<std::pair<std::string, std::string>>& env);
+                                        const std::vector<std::pair<std::string, std::string>>& env,
+                                        std::optional<SandboxUser> user);
 
 // A typed code, judged or not: too many attempts from its address (or in
 // all) are answered without comparing it.
@@ -158,6 +167,8 @@ class Server {
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
+  SandboxUsers sandboxUsers_;
+  std::map<std::string, SandboxUser> sandboxUserOf_;  // by session id
   std::set<HttpConnection*> http_;
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   HostCheck hosts_;

@@ -37,7 +37,8 @@ TeacherReply classReply(Server& server, const DayChoice& day) {
                    ",\"today\":" + jsonString(record.today()) + ",\"days\":" + stringList(record.days()) +
                    ",\"record\":" + sessionsJson(record.sessions(day)) +
                    ",\"aviorn\":" + aviornTableJson(record.games(day)) +
-                   ",\"diskFull\":" + (server.diskFull() ? "true" : "false") + "}");
+                   ",\"diskFull\":" + (server.diskFull() ? "true" : "false") +
+                   ",\"sandboxOff\":" + jsonString(server.settings().sandboxOff) + "}");
 }
 
 TeacherReply collectReply(Server& server, const DayChoice& day) {

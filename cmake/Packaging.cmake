@@ -66,8 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the libraries: the classroom serves Debian's DejaVu Sans Mono.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The classroom's programs run in bubblewrap's sandbox wherever it works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bubblewrap")
 # Printing goes through lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, bubblewrap")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode teaching programs for decision making and creativity")
 # The long description in lines that fit an 80-column terminal; a line that
 # starts with a blank is shown as it stands.

@@ -30,7 +30,8 @@ list=(
   nodejs             # the build lays out the web files
   npm:npm            # npm ci fetches the pinned web packages
   fonts-dejavu-core  # the terminal's font in the page
-  bubblewrap         # --sandbox
+  bubblewrap         # the programs' sandbox
+  libseccomp-dev     # the sandbox's system-call filter
   @tests
   libgtest-dev
   libbenchmark-dev

@@ -295,6 +295,8 @@
         drawDays(c.days, c.today);
         drawRecord(c.record);
         document.getElementById('disk-full').hidden = !c.diskFull;
+        document.getElementById('sandbox-off').hidden = !c.sandboxOff;
+        document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
         rows = c.aviorn;
         drawTable();
       }

@@ -20,7 +20,7 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(d.options->host, "127.0.0.1");
   EXPECT_EQ(d.options->port, 8437);
   EXPECT_EQ(d.options->maxSessions, 60);
-  EXPECT_FALSE(d.options->sandbox);
+  EXPECT_EQ(d.options->sandbox, SandboxMode::automatic);
   EXPECT_TRUE(d.options->classCode.empty());
 
   EXPECT_EQ(d.options->maxPerAddress, 1000);
@@ -37,11 +37,12 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->classCode, "abcdef");
   EXPECT_EQ(all.options->teacherCode, "teach123");
   EXPECT_EQ(all.options->maxSessions, 2);
-  EXPECT_TRUE(all.options->sandbox);
+  EXPECT_EQ(all.options->sandbox, SandboxMode::required);
   EXPECT_EQ(all.options->maxPerAddress, 40);
   EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
   EXPECT_EQ(all.options->classCodeFile, "/c");
   EXPECT_EQ(all.options->teacherCodeFile, "/t");
+  EXPECT_EQ(parseOptions({"--no-sandbox"}).options->sandbox, SandboxMode::off);
 }
 
 TEST(Options, Refused) {
@@ -58,6 +59,7 @@ TEST(Options, Refused) {
       {"--code-file", ""},
       {"--data", ""},
       {"--shell"},
+      {"--sandbox", "--no-sandbox"},
       {"aviorn"},
   };
   for (const auto& args : bad) {
