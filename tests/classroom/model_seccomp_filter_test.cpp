@@ -1,7 +1,7 @@
 // The sandbox's system-call filter, loaded into a child of the test: what
 // a container refuses answers EPERM, whatever the arguments; what a program
 // of the suite does (its own processes, its files) still works.
-#include "classroom/seccomp_filter.h"
+#include "classroom/sandbox/seccomp_filter.h"
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
