@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "classroom/files/cast_recorder.h"
+#include "classroom/files/plain_file.h"
 #include "classroom/http/http_util.h"
 #include "classroom/api/join_addresses.h"
 #include "classroom/server/names.h"
@@ -38,15 +39,15 @@ std::optional<CastFile> castFile(const Server& server, const std::string& id) {
   auto row = id.empty() ? std::nullopt : server.record().session(id);
   if (!row) return std::nullopt;
   CastFile f{row->folder + "/" + kCastFileName, folderName(row->name) + "-" + row->program + ".cast", ""};
-  int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char buf[65536];
-  ssize_t n = 0;
-  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  if (!plain || n < 0) return std::nullopt;
+  // The program may have put anything in its folder under that name: a
+  // link is not followed, a FIFO or a device neither opened to block nor
+  // read.
+  const int dirFd = ::open(row->folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return std::nullopt;
+  auto body = readPlainFileAt(dirFd, kCastFileName, kMaxCastBytes);
+  ::close(dirFd);
+  if (!body) return std::nullopt;
+  f.body = std::move(*body);
   return f;
 }
 

@@ -292,8 +292,12 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
     spec.path = it->second;
     spec.argv = {program};
   }
+  std::weak_ptr<ProgramSession> weak = session;
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
-                                             CastRecorder::Clock::now(), std::time(nullptr));
+                                             CastRecorder::Clock::now(), std::time(nullptr), [weak] {
+                                               auto s = weak.lock();
+                                               return s ? s->redrawBytes() : std::string();
+                                             });
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   const bool started = session->start(spec);
   if (filter >= 0) ::close(filter);
