@@ -65,7 +65,14 @@ TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
   const long bind = find(argv, {"--bind", "/srv/data/anna-x1y2", "/srv/data/anna-x1y2"});
   EXPECT_NE(bind, -1);
   EXPECT_EQ(std::count(argv.begin(), argv.end(), "--bind"), 1);
-  EXPECT_EQ(find(argv, {"/srv/data"}), -1) << "DATA itself is never bound";
+  // DATA itself is never bound: the sandbox has only an empty folder of
+  // its own there, which its user may pass through.
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i] == "/srv/data") {
+      EXPECT_EQ(argv[i - 1], "--dir") << i;
+    }
+  }
+  EXPECT_NE(find(argv, {"--perms", "0755", "--dir", "/srv/data"}), -1);
   EXPECT_NE(find(argv, {"--chdir", "/srv/data/anna-x1y2"}), -1);
   // The fresh folders before every read-only path: a suite under /tmp is
   // bound over the private /tmp, not hidden by it.
