@@ -64,8 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies, computed by dpkg-shlibdeps from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the libraries: the classroom serves Debian's DejaVu Sans Mono.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # The classroom's programs run in bubblewrap's sandbox wherever it works.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bubblewrap")
 # Printing goes through lp.

@@ -23,13 +23,16 @@ list=(
   libncurses-dev
   @classroom
   libvterm-dev       # the server's copy of each screen
-  libboost-dev       # Beast and asio
+  libboost1.81-dev   # Beast and asio
+  libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files
   npm:npm            # npm ci fetches the pinned web packages
-  fonts-dejavu-core  # the terminal's font in the page
+  fonts-dejavu-core  # the terminal's font in the page, cut down by the build
+  python3-fonttools  # ... with fontTools' subsetter
+  python3-brotli     # ... into WOFF2
   bubblewrap         # the programs' sandbox
   libseccomp-dev     # the sandbox's system-call filter
   @tests
