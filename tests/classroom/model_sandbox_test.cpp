@@ -37,6 +37,7 @@ Argv sandboxOf(const std::string& bwrap, const std::string& program, const std::
   call.folder = folder;
   call.readOnly = readOnly;
   call.env = env;
+  call.limits = sessionLimits();
   call.user = user;
   return sandboxArgv(call);
 }
