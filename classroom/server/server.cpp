@@ -279,22 +279,22 @@ Reply Server::start(const std::string& typedName, const std::string& program,
                            [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
                            [this] { return lesson_->greeting(); }};
   auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
-  ChildSpec spec;
-  spec.folder = folder;
-  spec.env = programEnvironment(settings_.printerFolder, folder);
+  Launch launch;
+  launch.folder = folder;
+  launch.env = programEnvironment(settings_.printerFolder, folder);
   int filter = -1;
   if (sandboxed) {
-    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env, user);
-    spec.path = settings_.bwrap;
-    spec.env.clear();
+    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env, user);
+    launch.path = settings_.bwrap;
+    launch.env.clear();
     if (!settings_.seccomp.empty() && (filter = seccompDescriptor(settings_.seccomp)) < 0) {
       if (user) sandboxUsers_.give(*user);
       return errorReply(500, "The program could not be started.");
     }
-    spec.passFd = filter;
+    launch.passFd = filter;
   } else {
-    spec.path = it->second;
-    spec.argv = {program};
+    launch.path = it->second;
+    launch.argv = {program};
   }
   std::weak_ptr<ProgramSession> weak = session;
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
@@ -303,7 +303,7 @@ Reply Server::start(const std::string& typedName, const std::string& program,
                                                return s ? s->redrawBytes() : std::string();
                                              });
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
-  const bool running = session->start(spec);
+  const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);
   if (!running) {
     if (user) sandboxUsers_.give(*user);

@@ -1,7 +1,8 @@
 // The student's page: the form, then the chosen program in the terminal,
 // with a key bar for touch screens and a Leave button.
-'use strict';
-(function () {
+import * as keyBarKeys from './key_bar.js';
+import * as spoken from './spoken.js';
+import * as terminals from './terminal.js';
   const form = document.getElementById('form');
   const message = document.getElementById('message');
   const start = document.getElementById('start');
@@ -114,7 +115,7 @@
     keysToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
     if (terminal) terminal.fit();
   }
-  window.ClassroomKeyBar.fill(keyBar, () => terminal && terminal.term);
+  keyBarKeys.fill(keyBar, () => terminal && terminal.term);
   const keptChoice = localStorage.getItem(keysKey);
   showKeys(keptChoice === null ? touch : keptChoice === 'on');
   for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
@@ -128,11 +129,11 @@
     start.hidden = true;
     session.hidden = false;
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(document.getElementById('screen-box'),
-                                                       document.getElementById('screen'));
+      terminal = await terminals.create(document.getElementById('screen-box'),
+                                        document.getElementById('screen'));
       terminal.term.onData((d) => sendKeys(encoder.encode(d)));
       terminal.term.onBinary((d) => sendKeys(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
-      window.ClassroomSpoken.follow(terminal.term, document.getElementById('spoken'));
+      spoken.follow(terminal.term, document.getElementById('spoken'));
     } else {
       terminal.term.reset();
     }
@@ -334,4 +335,3 @@
   } else {
     fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null, a.name); }).catch(() => {});
   }
-})();
