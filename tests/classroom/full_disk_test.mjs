@@ -86,8 +86,13 @@ try {
   // The recording: whole lines all through, and on again after a marker of
   // the gap at the program's next output.
   const cast = path.join(folder, 'session.cast');
-  await zoe.keyboard.press('Enter');
-  await waitFor('the recording on again', () => fs.readFileSync(cast, 'utf8').includes('"m"'), 20000);
+  // (A key now and then: the recorder tries again at an output a second or
+  // more after its last try.)
+  await waitFor('the recording on again', async () => {
+    if (fs.readFileSync(cast, 'utf8').includes('"m"')) return true;
+    await zoe.keyboard.press('Enter');
+    return false;
+  }, 20000, 500);
   const lines = fs.readFileSync(cast, 'utf8').split('\n');
   check(lines.pop() === '', 'the recording does not end with a whole line');
   const broken = lines.filter((l) => { try { JSON.parse(l); return false; } catch (e) { return true; } });
