@@ -100,7 +100,9 @@ void ProgramSession::output(std::string_view bytes) {
     w->sendBytes(bytes);
     ++it;
   }
-  for (auto& o : observers_) o(bytes);
+  if (observers_.empty()) return;
+  for (std::string_view piece : screenPieces(bytes))
+    for (auto& o : observers_) o(piece);
 }
 
 std::string ProgramSession::runningProgram() const {
@@ -128,6 +130,10 @@ void ProgramSession::resumeOutput() {
 }
 
 void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
+
+void ProgramSession::onAviornDecided(SessionScreen::Decided decided) {
+  if (screen_) screen_->onDecided(std::move(decided));
+}
 
 bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;

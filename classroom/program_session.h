@@ -102,6 +102,8 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   // How the terminal is being read (Closed once ended).
   PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
   void addOutputObserver(OutputObserver observer);
+  // Called at the output that shows a game of aviorn ending, with its figures.
+  void onAviornDecided(SessionScreen::Decided decided);
 
   void endNow(SessionEnd how);  // SIGHUP to the process group, SIGKILL at most 5 s later
   void reaped();                // the exit status was taken

@@ -269,6 +269,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
   if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
   all_.push_back(session);
   byId_[id] = session;
