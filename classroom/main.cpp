@@ -14,15 +14,15 @@
 #include <cstring>
 #include <iostream>
 
-#include "classroom/descriptor_limits.h"
-#include "classroom/join_addresses.h"
-#include "classroom/names.h"
+#include "classroom/http/descriptor_limits.h"
+#include "classroom/api/join_addresses.h"
+#include "classroom/server/names.h"
 #include "classroom/options.h"
-#include "classroom/sandbox.h"
-#include "classroom/server.h"
-#include "classroom/session_files.h"
-#include "classroom/static_files.h"
-#include "classroom/teacher_routes.h"
+#include "classroom/sandbox/sandbox.h"
+#include "classroom/server/server.h"
+#include "classroom/files/session_files.h"
+#include "classroom/http/static_files.h"
+#include "classroom/api/teacher_routes.h"
 
 namespace {
 

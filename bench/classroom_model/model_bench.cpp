@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "classroom/aviorn_results.h"
-#include "classroom/screen_copy.h"
-#include "classroom/snapshot.h"
+#include "classroom/screen/aviorn_results.h"
+#include "classroom/screen/screen_copy.h"
+#include "classroom/screen/snapshot.h"
 #include "tests/classroom/pty_run.h"
 
 namespace {

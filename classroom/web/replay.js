@@ -68,6 +68,10 @@
     next = 0;
     writeUpTo(at);
     showPosition();
+    // Once the terminal has taken in the writes, the screen is the one of
+    // this position (read by the tests as the position's value).
+    const shown = position.value;
+    terminal.term.write('', () => { box.dataset.shown = shown; });
   }
 
   function frame(now) {

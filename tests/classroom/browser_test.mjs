@@ -12,7 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  check, children, fail, launchBrowser, screenText, shot, startClassroom, typeKeys, waitFor, waitForScreen,
+  check, children, fail, launchBrowser, screenText, sessionCookie, shot, startClassroom, typeKeys, waitFor, waitForResumable,
+  waitForScreen,
 } from './lib.mjs';
 
 const classCode = 'open-sesame';
@@ -208,16 +209,19 @@ try {
   check((await ann.$eval('#message', (e) => e.textContent)).includes('Program ended'), 'no word of the end');
   check((await ann.$$('form button')).length === 5, 'the buttons are not offered again');
   await waitFor("Ann's program to end", () => children(room.proc.pid).length === 3, 10000);
-  // An ended game stays in the debrief's table.
-  await new Promise((r) => setTimeout(r, 2500));
+  // An ended game stays in the debrief's table (drawn with the sessions
+  // table, once that shows the end).
+  await waitFor("Ann's end in the sessions table", () => teacher.$$eval('#record tbody tr', (rows) =>
+    rows.some((r) => r.cells[0].textContent === 'Ann' && r.cells[3].textContent !== '')), 10000);
   const after = await teacher.$$eval('#aviorn tbody td', (t) => t.map((x) => x.textContent));
   check(after[0] === 'Ann' && /January/.test(after[2]), "Ann's ended game left the table: " + after);
 
   // Closing a tab leaves its program waiting for that browser (a reload
   // takes it up); Leave ends one at once, after a confirmation; the teacher
   // ends what is left, and nothing then runs.
+  const beaCookie = await sessionCookie(bea.browserContext());
   await bea.close();
-  await new Promise((r) => setTimeout(r, 1500));
+  await waitForResumable("Bea's program waiting for her browser", room.base, beaCookie);
   check(children(room.proc.pid).length === 3, "Bea's program ended with her tab: " + children(room.proc.pid));
   await cai.click('#leave');
   await cai.waitForSelector('#leave-dialog[open]');

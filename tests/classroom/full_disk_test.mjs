@@ -66,7 +66,10 @@ try {
   await line(zoe, 'the canteen has one till');
   await line(zoe, 'quit');
   await waitFor("vestro's quit", () => !fs.existsSync(path.join(folder, 'idea')));
-  await new Promise((r) => setTimeout(r, 1000));
+  // vestro hands over to the menu: the server has relayed every byte written
+  // after the log went, and a request after them comes after its copy.
+  await waitForScreen(zoe, 'Three teaching programs');
+  await teacher.evaluate(async () => (await fetch('/api/teacher/class')).ok);
   const savedNow = fs.readFileSync(path.join(folder, '.idea-saved'));
   check(savedNow.length >= savedBefore.length, 'the saved copy got shorter on a full disk');
   check(!savedNow.toString('latin1').includes('one till') && fs.existsSync(path.join(folder, '.idea-held')),

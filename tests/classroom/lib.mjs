@@ -201,3 +201,39 @@ export function socket(base, { origin, cookie, first } = {}) {
 }
 
 export function cookieOf(setCookie) { return setCookie.split(';')[0]; }
+
+// The session cookie a browser context holds ("classroom_session=…"), '' for none.
+export async function sessionCookie(context) {
+  const c = (await context.cookies()).find((x) => x.name === 'classroom_session');
+  return c ? `${c.name}=${c.value}` : '';
+}
+
+// Waits until the server offers the program of `cookie` for resuming: it has
+// seen the browser go and keeps the program waiting for it.
+export async function waitForResumable(what, base, cookie, timeoutMs) {
+  await waitFor(what, async () =>
+    (await (await fetch(new URL('api/resume', base), { headers: { Cookie: cookie } })).json()).resume === true, timeoutMs);
+}
+
+// Waits for `count` frames of the page's own drawing (requestAnimationFrame).
+export async function nextFrames(page, count = 2) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+// Starts counting the times the children of `selector` are replaced; returns
+// a function that waits until they have been replaced `count` times more.
+export async function watchRedraws(page, selector) {
+  const key = await page.evaluate((sel) => {
+    const k = 'redraws' + Math.random().toString(36).slice(2);
+    window[k] = 0;
+    new MutationObserver(() => { window[k] += 1; }).observe(document.querySelector(sel), { childList: true });
+    return k;
+  }, selector);
+  return async (what, count = 1, timeoutMs) => {
+    const from = await page.evaluate((k) => window[k], key);
+    await waitFor(what, () => page.evaluate((k, n) => window[k] >= n, key, from + count), timeoutMs);
+  };
+}

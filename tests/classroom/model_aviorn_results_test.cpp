@@ -1,6 +1,6 @@
 // aviorn's figures read off the screen: on screens painted at the game's
 // own positions, and on the screens of the real game run to its end.
-#include "classroom/aviorn_results.h"
+#include "classroom/screen/aviorn_results.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The recording of a session: asciicast v2 lines, the terminal's bytes as
 // JSON text, characters split between two reads.
-#include "classroom/cast_recorder.h"
+#include "classroom/files/cast_recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "classroom/class_record.h"
+#include "classroom/record/class_record.h"
 #include "session_folder.h"
 
 namespace classroom {

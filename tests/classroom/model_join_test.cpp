@@ -1,8 +1,8 @@
 // The addresses students are told to type, and the QR code of the first.
 #include <gtest/gtest.h>
 
-#include "classroom/join_addresses.h"
-#include "classroom/qr_svg.h"
+#include "classroom/api/join_addresses.h"
+#include "classroom/api/qr_svg.h"
 
 namespace classroom {
 namespace {

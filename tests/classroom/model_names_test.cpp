@@ -1,5 +1,5 @@
 // Students' names, codes and tokens.
-#include "classroom/names.h"
+#include "classroom/server/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bubblewrap command line of a session, and, where this machine lets
 // bubblewrap make its namespaces, a command really run in it.
-#include "classroom/sandbox.h"
+#include "classroom/sandbox/sandbox.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

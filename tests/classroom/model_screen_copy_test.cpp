@@ -2,7 +2,7 @@
 // (ncurses on xterm-256color): colours, blinking, code page 437 characters
 // in UTF-8 however the output is cut, the alternate screen, and a redraw
 // that gives a fresh terminal the same screen.
-#include "classroom/screen_copy.h"
+#include "classroom/screen/screen_copy.h"
 
 #include <gtest/gtest.h>
 

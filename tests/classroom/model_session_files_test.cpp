@@ -1,6 +1,6 @@
 // A session's files: the idea log's copy, the printouts and the teacher's
 // collected text.
-#include "classroom/session_files.h"
+#include "classroom/files/session_files.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "tests/classroom/pty_run.h"
 #include "tests/classroom/session_folder.h"
@@ -222,7 +220,6 @@ TEST(CollectText, EveryStudentsIdeasAndPrintoutsUnderTheirName) {
   ben.write("idea", ideaRecord("bicycles"));
   // carl: the copy is older than the live log, which has grown since.
   carl.write(kSavedIdeaLogName, ideaRecord("noise"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   carl.write("idea", ideaRecord("noise") + ideaRecord("quiet rooms"));
   // dora: nothing yet.
   const std::string text = collectText({{"anna", "vestro", anna.path()},

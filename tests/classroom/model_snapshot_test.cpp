@@ -1,12 +1,12 @@
 // The teacher's small picture of a screen.
-#include "classroom/snapshot.h"
+#include "classroom/screen/snapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <regex>
 
-#include "classroom/pc_colours.h"
+#include "classroom/screen/pc_colours.h"
 #include "console/colours.h"
 
 namespace classroom {

@@ -1,4 +1,4 @@
-# The unit tests of the classroom's model (classroom/model.cmake): one
+# The unit tests of the classroom's model (the classroom_model library of classroom/CMakeLists.txt): one
 # executable of every model_*_test.cpp here. Included by
 # tests/classroom/CMakeLists.txt.
 file(GLOB CLASSROOM_MODEL_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/model_*_test.cpp)

@@ -48,15 +48,14 @@ try {
   await waitFor('the definition question', () => has(a, 'tell me the new definition.'));
 
   // Lost without the closing handshake: the program goes on for this browser.
-  a.ws.terminate();
-  await new Promise((r) => setTimeout(r, 1500));
-  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a lost connection');
-  // A tab opened anew in that browser: no token of its own, the cookie names the program.
   const cookie = (started.cookie.match(/classroom_session=[^;,]+/) || [''])[0];
   check(cookie, 'no session cookie: ' + started.cookie);
   const waiting = async (c) => (await (await fetch(room.base + 'api/resume', { headers: c ? { Cookie: c } : {} })).json()).resume;
-  check(await waiting(cookie) === true && await waiting('') === false && await waiting('classroom_session=x.y') === false,
-        'resume answers wrongly');
+  a.ws.terminate();
+  await waitFor('the lost connection seen: the program waits for its browser', async () => await waiting(cookie) === true);
+  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a lost connection');
+  // A tab opened anew in that browser: no token of its own, the cookie names the program.
+  check(await waiting('') === false && await waiting('classroom_session=x.y') === false, 'resume answers wrongly');
   a = socket(room.base, { first: 'attach', cookie });
   await waitFor('the screen redrawn on reattach', () => has(a, 'tell me the new definition.') && has(a, 'the café is empty'));
   check(await waiting(cookie) === false, 'a program with its browser attached is offered for resuming');
@@ -65,9 +64,8 @@ try {
   // for the same tab.
   a.ws.close(1000);
   await waitFor('the socket closed', () => a.closed);
-  await new Promise((r) => setTimeout(r, 1000));
+  await waitFor('a reloaded program offered for resuming', async () => await waiting(cookie) === true);
   check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a reload');
-  check(await waiting(cookie) === true, 'a reloaded program is not offered for resuming');
   a = socket(room.base, { first: 'attach ' + token });
   await waitFor('the screen redrawn after the reload', () => has(a, 'tell me the new definition.'));
   check(a.texts.some((t) => t.type === 'program' && t.name === 'vestro'), 'no word of the program at attach: ' + JSON.stringify(a.texts));
@@ -142,7 +140,9 @@ if (!process.exitCode) {
   fs.chmodSync(path.join(suite, 'bin', 'classroom'), 0o755);
   fs.cpSync(path.join(bin, '..', 'share'), path.join(suite, 'share'), { recursive: true });
   fs.writeFileSync(path.join(suite, 'bin', 'aviorn'),
-                   "#!/bin/sh\ntrap '' HUP\necho stubborn program\nsleep 1000 &\nwhile :; do sleep 1; done\n", { mode: 0o755 });
+                   // It notes the hang-up in its folder and goes on; its child ignores it.
+                   "#!/bin/sh\n(trap '' HUP; exec sleep 1000) &\ntrap 'echo hung-up > hup' HUP\n" +
+                   'echo stubborn program\nwhile :; do sleep 1; done\n', { mode: 0o755 });
   const stubborn = await startClassroom([], { bin: path.join(suite, 'bin') });
   try {
     const r = await post(stubborn.base, '/api/start', { name: 'Max', program: 'aviorn' });
@@ -153,7 +153,8 @@ if (!process.exitCode) {
     check(inGroup() >= 2, 'the program and its child');
     const closedAt = Date.now();
     s.ws.send(JSON.stringify({ type: 'leave' }));
-    await new Promise((res) => setTimeout(res, 2000));
+    const hup = path.join(stubborn.data, fs.readdirSync(stubborn.data).find((f) => f.startsWith('Max-')), 'hup');
+    await waitFor('the hang-up', () => fs.existsSync(hup), 5000);
     check(inGroup() >= 1, 'the stubborn program ended before the kill (the test shows nothing)');
     await waitFor('the process group killed', () => inGroup() === 0 && children(stubborn.proc.pid).length === 0, 10000);
     check(Date.now() - closedAt < 8000, 'the kill came late: ' + (Date.now() - closedAt) + ' ms');

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "classroom/screen_copy.h"
+#include "classroom/screen/screen_copy.h"
 
 namespace classroom::test {
 

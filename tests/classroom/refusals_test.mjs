@@ -245,7 +245,7 @@ const form = (hostHeader, target, fields) => {
 
 // ---- the service: its codes from /etc/default/classroom, never its command line ----
 {
-  const unit = fs.readFileSync(new URL('../../classroom/classroom.service', import.meta.url), 'utf8');
+  const unit = fs.readFileSync(new URL('../../classroom/server/classroom.service', import.meta.url), 'utf8');
   const setting = (key) => unit.split('\n').filter((l) => l.startsWith(key + '=')).map((l) => l.slice(key.length + 1));
   const [execStart] = setting('ExecStart');
   expect(!/code|CLASSROOM_(TEACHER_)?CODE/i.test(execStart), 'a code in ExecStart: ' + execStart);

@@ -6,7 +6,8 @@
 // page opened again in a new tab of the same browser (its cookie): the same
 // game again; then Leave ends it.
 import {
-  check, children, launchBrowser, screenText, shot, startClassroom, waitFor, waitForScreen,
+  check, children, launchBrowser, screenText, sessionCookie, shot, startClassroom, waitFor, waitForResumable,
+  waitForScreen,
 } from './lib.mjs';
 
 const room = await startClassroom();
@@ -42,7 +43,7 @@ try {
 
   // The tab closed, the page opened again in a new tab of the same browser.
   await page.close();
-  await new Promise((r) => setTimeout(r, 1000));
+  await waitForResumable('the program waiting for its browser', room.base, await sessionCookie(context));
   check(JSON.stringify(children(room.proc.pid)) === JSON.stringify(program), 'the program ended with its tab');
   page = await context.newPage();
   await page.goto(room.base, { waitUntil: 'load' });

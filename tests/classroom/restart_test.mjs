@@ -29,6 +29,12 @@ async function download(page, selector) {
     return { status: r.status, type: r.headers.get('content-type'), text: await r.text() };
   }, selector);
 }
+// The days of `name`'s game that the record holds, through a teacher's page.
+async function recordedDays(page, name) {
+  const series = await page.evaluate(async () => (await fetch('/api/teacher/series')).json());
+  const game = series.find((g) => g.name === name);
+  return game ? game.points.map((p) => p.day) : [];
+}
 async function recordRows(page) {
   return page.$$eval('#record tbody tr', (rows) => rows.map((r) => Array.from(r.cells, (c) => c.textContent)));
 }
@@ -48,7 +54,8 @@ try {
   await waitForScreen(ben, 'Main menu');
   await ben.keyboard.press('1');
   await waitForScreen(ben, 'Tuesday     2 January', 30000);
-  await new Promise((r) => setTimeout(r, 1200));  // the server reads the figures once a second
+  const watcher = await teacherPage();
+  await waitFor("Ben's second day in the record", async () => (await recordedDays(watcher, 'Ben')).includes(2));
   await ben.keyboard.press('q');
   await waitForScreen(ben, 'press any key to continue');
   await ben.keyboard.press('Space');
@@ -68,7 +75,7 @@ try {
     const folder = fs.readdirSync(room.data).find((f) => f.startsWith('Cai-'));
     return folder && !fs.existsSync(path.join(room.data, folder, 'idea'));
   });
-  await new Promise((r) => setTimeout(r, 1500));  // a point of aviorn's last day in the record
+  await waitFor("Ann's third day in the record", async () => (await recordedDays(watcher, 'Ann')).includes(3));
   const before = await teacherPage();
   await waitFor('the record before the crash', async () => (await recordRows(before)).length === 4);
 

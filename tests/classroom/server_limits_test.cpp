@@ -10,11 +10,11 @@
 #include <fstream>
 #include <map>
 
-#include "classroom/attempt_limiter.h"
-#include "classroom/descriptor_limits.h"
-#include "classroom/host_check.h"
+#include "classroom/server/attempt_limiter.h"
+#include "classroom/http/descriptor_limits.h"
+#include "classroom/http/host_check.h"
 #include "classroom/options.h"
-#include "classroom/server.h"
+#include "classroom/server/server.h"
 
 namespace classroom {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "classroom/http_util.h"
+#include "classroom/http/http_util.h"
 #include "classroom/options.h"
-#include "classroom/static_files.h"
+#include "classroom/http/static_files.h"
 
 namespace classroom {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "classroom/class_results.h"
-#include "classroom/server.h"
+#include "classroom/api/class_results.h"
+#include "classroom/server/server.h"
 #include "session_folder.h"
 
 namespace classroom {

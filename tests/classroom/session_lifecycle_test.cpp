@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "classroom/folder_watch.h"
-#include "classroom/input_queue.h"
-#include "classroom/pace_tick.h"
-#include "classroom/program_session.h"
-#include "classroom/session_clock.h"
-#include "classroom/session_end.h"
-#include "classroom/viewer.h"
+#include "classroom/session/folder_watch.h"
+#include "classroom/session/input_queue.h"
+#include "classroom/session/pace_tick.h"
+#include "classroom/session/program_session.h"
+#include "classroom/session/session_clock.h"
+#include "classroom/session/session_end.h"
+#include "classroom/session/viewer.h"
 
 namespace classroom {
 namespace {

@@ -52,6 +52,13 @@ async function tapKey(page, name) {
 }
 
 const row = async (page, n) => (await screenText(page))[n - 1];
+// Waits until aviorn's tick counter (top right) has moved `count` times.
+async function ticks(page, count) {
+  for (let i = 0; i < count; i++) {
+    const before = (await row(page, 1)).slice(63);
+    await waitFor("aviorn's tick counter to move", async () => (await row(page, 1)).slice(63) !== before, 10000);
+  }
+}
 
 async function layout(page) {
   return page.evaluate(() => {
@@ -250,13 +257,14 @@ try {
     const spoken = () => page.$eval('#spoken', (e) => e.getAttribute('aria-live') + ':' + e.textContent);
     await waitFor('the first page announced', async () => (await spoken()).includes('Cumulative Figures'));
     await page.$eval('#spoken', (e) => { e.textContent = ''; });
-    await new Promise((r) => setTimeout(r, 2000));
+    await ticks(page, 2);
     check((await spoken()) === 'polite:', 'announced without a key: ' + await spoken());
     await page.keyboard.press('2');
     const said = await waitFor('page 2 announced', async () => { const s = await spoken(); return s.includes('Dbrnk') && s; });
     check(said.includes('List2') && !said.includes('Abrdn'), 'the announcement: ' + said);
     await page.$eval('#spoken', (e) => { e.textContent = ''; });
-    await new Promise((r) => setTimeout(r, 4000));  // a day passes, the counter ticks
+    const day = (await row(page, 1)).slice(0, 40);
+    await waitFor('a day to pass', async () => (await row(page, 1)).slice(0, 40) !== day, 15000);  // the counter ticks meanwhile
     check((await spoken()) === 'polite:', 'announced without a key: ' + await spoken());
     await shot(page, 'student-desktop-aviorn');
     await page.browserContext().close();
@@ -274,9 +282,8 @@ try {
     const box = await (await k.$('#keybar button[data-key="Down"]')).boundingBox();
     await k.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await k.mouse.down();
-    await new Promise((r) => setTimeout(r, 850));
+    await waitFor('the pointer on option 3 while Down is held', async () => (await row(k, 20)).slice(5, 7) === '=>');
     await k.mouse.up();
-    await waitFor('the pointer on option 3', async () => (await row(k, 20)).slice(5, 7) === '=>');
     check(await terminalFocused(k), 'holding a key of the bar took the focus from the terminal');
     await k.browserContext().close();
   }

@@ -12,13 +12,13 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  artefacts, check, children, launchBrowser, screenText, shot, startClassroom, typeKeys, waitFor, waitForScreen,
+  artefacts, check, children, launchBrowser, nextFrames, screenText, shot, startClassroom, typeKeys, waitFor, waitForScreen,
+  watchRedraws,
 } from './lib.mjs';
 
 const classCode = 'open-sesame';
 const room = await startClassroom(['--code', classCode, '--host', '0.0.0.0'], { everyAddress: true });
 const browser = await launchBrowser();
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function studentPage() {
   const context = await browser.createBrowserContext();
@@ -162,7 +162,13 @@ try {
     c.dataset.mark = 'kept';
     c.focus();
   });
-  await sleep(4500);
+  // Two refreshes: sam's ticking game changes his card's picture twice.
+  const samPicture = () => teacher.$$eval('#grid .card', (cards) => cards.find((c) => c.textContent.startsWith('sam: '))
+    .querySelector('pre.snap').innerHTML);
+  for (let i = 0; i < 2; i++) {
+    const before = await samPicture();
+    await waitFor("sam's card drawn again", async () => (await samPicture()) !== before, 10000);
+  }
   check(await teacher.evaluate(() => document.activeElement.dataset.mark === 'kept'), 'the focused card lost its focus');
   await teacher.keyboard.press('Enter');
   await teacher.waitForSelector('#live:not([hidden])');
@@ -261,7 +267,7 @@ try {
   await teacher.click('#replay-play');
   check(await teacher.$eval('#replay-play', (b) => b.textContent) === 'Play', 'pause');
   const paused = await teacher.$eval('#replay-position', (p) => Number(p.value));
-  await sleep(500);
+  await nextFrames(teacher, 30);  // a playing replay moves in every one of them
   check(await teacher.$eval('#replay-position', (p) => Number(p.value)) === paused, 'the replay went on while paused');
   // The position bar: to the end, the accounts the student saw on quitting.
   await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
@@ -275,12 +281,17 @@ try {
   // Back to the start: the title screen again.
   let title = false;
   for (let t = 0; t < 5 && !title; t += 0.1) {
-    await teacher.$eval('#replay-position', (p, v) => { p.value = String(v); p.dispatchEvent(new Event('input')); }, t);
-    await sleep(150);  // the terminal draws in its next frame
+    const shown = await teacher.$eval('#replay-position', (p, v) => {
+      p.value = String(v);
+      p.dispatchEvent(new Event('input'));
+      return p.value;
+    }, t);
+    await waitFor('the replay at ' + shown, () => teacher.$eval('#replay', (b, v) => b.dataset.shown === v, shown));
+    await nextFrames(teacher);  // the terminal draws in its next frame
     title = (await replayText()).includes('Press any key to start');
   }
   check(title, 'the title screen is not in the replay');
-  await sleep(2500);  // the sessions table is drawn again meanwhile
+  await (await watchRedraws(teacher, '#record tbody'))('the sessions table drawn again meanwhile', 1, 10000);
   await teacher.keyboard.press('Escape');
   await teacher.waitForSelector('#replay', { hidden: true });
   check(await teacher.evaluate(() => document.activeElement.getAttribute('aria-label')) === 'Replay sam (2) (aviorn)',

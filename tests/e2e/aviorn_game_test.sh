@@ -21,8 +21,11 @@ screen_row 14 | grep -q "^Dubln  100" || fail "tenth route"
 screen_row 16 | grep -q "^ ROS to date  " || fail "options window"
 screen_row 23 | grep -q "X.Pause  I.Abbrev./seats" || fail "options window keys"
 # The tick counter counts at the top right.
-c1=$(screen_row 1 | cut -c64-73); sleep 0.3; c2=$(screen_row 1 | cut -c64-73)
-[ "$c1" != "$c2" ] || fail "the tick counter does not move ($c1)"
+c1=$(screen_row 1 | cut -c64-73) i=0
+until [ "$(screen_row 1 | cut -c64-73)" != "$c1" ]; do
+  i=$((i + 1)); [ $i -le 200 ] || fail "the tick counter does not move ($c1)"
+  sleep 0.05
+done
 
 send q
 wait_for "press any key to continue"

@@ -1,0 +1,176 @@
+#include "classroom/files/cast_recorder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace classroom {
+namespace {
+
+constexpr const char* kReplacement = "\xef\xbf\xbd";
+
+// The length of the UTF-8 character that `lead` begins, 0 for a byte that
+// begins none.
+int sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
+// Whether bytes[at..at+n) is one well-formed character (no overlong form,
+// no surrogate, nothing above U+10FFFF); only as far as `have` bytes when
+// fewer are there.
+bool wellFormed(std::string_view bytes, std::size_t at, int n, std::size_t have) {
+  auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+  for (std::size_t i = 1; i < static_cast<std::size_t>(n) && i < have; ++i) {
+    unsigned char lo = 0x80, hi = 0xbf;
+    if (i == 1) {
+      if (b(0) == 0xe0) lo = 0xa0;
+      if (b(0) == 0xed) hi = 0x9f;
+      if (b(0) == 0xf0) lo = 0x90;
+      if (b(0) == 0xf4) hi = 0x8f;
+    }
+    if (b(i) < lo || b(i) > hi) return false;
+  }
+  return true;
+}
+
+void appendEscaped(std::string& out, unsigned char ch) {
+  switch (ch) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    default: break;
+  }
+  if (ch < 0x20 || ch == 0x7f) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+    out += buf;
+  } else {
+    out += static_cast<char>(ch);
+  }
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  std::string carry;
+  out += castText(carry, text);
+  if (!carry.empty()) out += kReplacement;
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string castHeader(std::time_t started, const std::string& title) {
+  return "{\"version\": 2, \"width\": 80, \"height\": 25, \"timestamp\": " + std::to_string(started) +
+         ", \"env\": {\"TERM\": \"xterm-256color\"}, \"title\": " + jsonString(title) + "}\n";
+}
+
+std::string castText(std::string& carry, std::string_view more) {
+  std::string joined;
+  std::string_view bytes = more;
+  if (!carry.empty()) {
+    joined = carry;
+    joined.append(more);
+    bytes = joined;
+    carry.clear();
+  }
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const int n = sequenceLength(lead);
+    if (n == 1) {
+      appendEscaped(out, lead);
+      ++at;
+      continue;
+    }
+    const std::size_t have = bytes.size() - at;
+    if (n == 0 || !wellFormed(bytes, at, n, have)) {
+      out += kReplacement;
+      ++at;
+      continue;
+    }
+    if (have < static_cast<std::size_t>(n)) {
+      carry.assign(bytes.substr(at));  // the rest of the character comes with the next read
+      break;
+    }
+    out.append(bytes.substr(at, static_cast<std::size_t>(n)));
+    at += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+std::string castEvent(double seconds, const std::string& jsonText) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.6f", seconds);
+  return std::string("[") + time + ", \"o\", \"" + jsonText + "\"]\n";
+}
+
+CastRecorder::CastRecorder(const std::string& path, const std::string& title, Clock::time_point start,
+                           std::time_t wallStart)
+    : start_(start), last_(start) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
+  if (fd_ >= 0) write(castHeader(wallStart, title));
+}
+
+CastRecorder::~CastRecorder() { close(); }
+
+void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
+  if (fd_ < 0) return;
+  std::string text = castText(carry_, bytes);
+  if (text.empty()) return;
+  if (at < last_) at = last_;  // the times of a recording never go back
+  last_ = at;
+  write(castEvent(std::chrono::duration<double>(at - start_).count(), text));
+}
+
+void CastRecorder::close() {
+  if (fd_ < 0) return;
+  if (!carry_.empty()) {
+    carry_.clear();
+    write(castEvent(std::chrono::duration<double>(last_ - start_).count(), kReplacement));
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void CastRecorder::write(const std::string& line) {
+  std::size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A full disk: the recording stops here rather than keep a broken line.
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string recordingsList(const std::vector<StudentFolder>& folders) {
+  std::string lines;
+  for (const auto& f : folders) {
+    struct stat st {};
+    const std::string path = f.folder + "/" + kCastFileName;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const std::string folder = f.folder.substr(f.folder.rfind('/') + 1);
+    lines += f.student + " (" + f.program + "): " + folder + "/" + kCastFileName + "\n";
+  }
+  if (lines.empty()) return "";
+  return "==== Recordings (asciicast, on the teacher's page: Replay) ====\n" + lines;
+}
+
+}  // namespace classroom

@@ -1,0 +1,185 @@
+#include "classroom/protocol/peer.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <optional>
+
+#include "classroom/http/http_util.h"
+#include "classroom/server/names.h"
+#include "classroom/session/program_session.h"
+#include "classroom/server/server.h"
+
+namespace classroom {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+Peer::Peer(Server& server, beast::tcp_stream stream, bool teacher, std::string cookieToken)
+    : server_(server),
+      ws_(std::move(stream)),
+      teacher_(teacher),
+      cookieToken_(std::move(cookieToken)),
+      firstTimer_(server.io()) {
+  server_.connectionOpened();
+}
+
+Peer::~Peer() { server_.connectionClosed(); }
+
+void Peer::start(beast::http::request<beast::http::string_body> request) {
+  beast::get_lowest_layer(ws_).expires_never();
+  // Frames go out as they come: a small frame behind another is not held
+  // for the browser's delayed acknowledgement (up to 40 ms).
+  beast::error_code nodelay;
+  beast::get_lowest_layer(ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), nodelay);
+  // Pings every 10 s: a connection that answers nothing for 20 s is lost.
+  websocket::stream_base::timeout t{};
+  t.handshake_timeout = std::chrono::seconds(20);
+  t.idle_timeout = std::chrono::seconds(20);
+  t.keep_alive_pings = true;
+  ws_.set_option(t);
+  ws_.read_message_max(kMaxMessage);
+  ws_.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& res) { res.set(beast::http::field::server, "classroom"); }));
+  auto self = shared_from_this();
+  auto req = std::make_shared<beast::http::request<beast::http::string_body>>(std::move(request));
+  ws_.async_accept(*req, [self, req](beast::error_code ec) {
+    if (ec) return;
+    self->open_ = true;
+    self->firstTimer_.expires_after(std::chrono::seconds(15));
+    self->firstTimer_.async_wait([weak = std::weak_ptr<Peer>(self)](beast::error_code e) {
+      auto p = weak.lock();
+      if (e || !p || p->session_) return;
+      beast::error_code ignored;
+      beast::get_lowest_layer(p->ws_).socket().close(ignored);
+    });
+    self->readFirst();
+  });
+}
+
+void Peer::readFirst() {
+  auto self = shared_from_this();
+  ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
+    if (ec) return self->ended();
+    self->firstTimer_.cancel();
+    std::string msg = beast::buffers_to_string(self->in_.data());
+    self->in_.consume(self->in_.size());
+    std::shared_ptr<ProgramSession> s;
+    std::optional<SessionEnd> how;  // of a session that has ended (or is ending)
+    if (msg == "attach" || msg.rfind("attach ", 0) == 0) {
+      std::string token = msg == "attach" ? self->cookieToken_ : msg.substr(7);
+      s = self->server_.byToken(token);
+      if (s && s->attach(self)) self->session_ = s;
+      if (s) how = s->end();
+      else if (auto row = self->server_.record().byToken(token)) how = endFromHow(row->how);
+    } else if (msg.rfind("watch ", 0) == 0 && self->teacher_) {
+      s = self->server_.byId(msg.substr(6));
+      if (s && s->watch(self)) {
+        self->session_ = s;
+        self->watcher_ = true;
+      }
+    }
+    if (!self->session_) {
+      // The page is told how it ended, when that is known.
+      std::string told = how ? ",\"how\":" + jsonString(endHow(*how)) + ",\"reason\":" + jsonString(endReason(*how))
+                             : ",\"reason\":\"This program is no longer running.\"";
+      self->sendText("{\"type\":\"ended\"" + told + "}");
+      self->closeNormally();
+    }
+    self->readMore();
+  });
+}
+
+void Peer::readMore() {
+  auto self = shared_from_this();
+  ws_.async_read(in_, [self](beast::error_code ec, std::size_t) {
+    if (ec) return self->ended();
+    auto data = self->in_.data();
+    std::string_view message(static_cast<const char*>(data.data()), data.size());
+    if (self->session_ && !self->watcher_) {
+      if (!self->ws_.got_text())
+        self->session_->input(message, *self);
+      else
+        self->control(std::string(message));
+    }
+    self->in_.consume(self->in_.size());
+    self->readMore();
+  });
+}
+
+// A control message of the student's page: {"type":"leave"} ends the
+// program at once. Anything else is ignored.
+void Peer::control(const std::string& message) {
+  std::string compact;
+  for (char c : message)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
+  if (compact == R"({"type":"leave"})") session_->leave(*this);
+}
+
+void Peer::ended() {
+  open_ = false;
+  auto s = std::move(session_);
+  if (!s) return;
+  if (watcher_) {
+    s->unwatch(*this);
+  } else {
+    // However the socket closed (a reload, a closed tab, a lost network), the
+    // program waits for the same browser; only "leave" ends it at once.
+    s->studentGone(*this);
+  }
+}
+
+void Peer::sendBytes(std::string_view bytes) {
+  if (!open_ || closing_) return;
+  if (!out_.empty() && !out_.back().text && !out_.back().close) {
+    out_.back().data.append(bytes);
+  } else {
+    out_.push_back({false, false, std::string(bytes)});
+  }
+  backlog_ += bytes.size();
+  flush();
+}
+
+void Peer::sendText(std::string text) {
+  if (!open_ || closing_) return;
+  backlog_ += text.size();
+  out_.push_back({true, false, std::move(text)});
+  flush();
+}
+
+void Peer::closeNormally() {
+  if (!open_ || closing_) return;
+  closing_ = true;
+  out_.push_back({false, true, ""});
+  flush();
+}
+
+void Peer::flush() {
+  if (writing_ || out_.empty()) return;
+  Out next = std::move(out_.front());
+  out_.pop_front();
+  writing_ = true;
+  auto self = shared_from_this();
+  if (next.close) {
+    ws_.async_close(websocket::close_code::normal, [self](beast::error_code) { self->writing_ = false; });
+    return;
+  }
+  inFlight_ = std::move(next.data);
+  ws_.text(next.text);
+  ws_.binary(!next.text);
+  ws_.async_write(boost::asio::buffer(inFlight_), [self](beast::error_code ec, std::size_t) {
+    self->writing_ = false;
+    self->backlog_ -= std::min(self->backlog_, self->inFlight_.size());
+    self->inFlight_.clear();
+    if (ec) {
+      self->out_.clear();
+      self->backlog_ = 0;
+      return;
+    }
+    if (self->session_ && !self->watcher_ && self->backlog_ < kMaxBacklog / 4) self->session_->resumeOutput();
+    self->flush();
+  });
+}
+
+}  // namespace classroom

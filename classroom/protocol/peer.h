@@ -1,0 +1,66 @@
+// One browser's WebSocket: a student's terminal or a teacher's live view.
+// The first message names what it is for ("attach ID.SECRET" or
+// "watch ID"); after that binary frames carry the terminal's bytes.
+#pragma once
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "classroom/session/viewer.h"
+
+namespace classroom {
+
+class ProgramSession;
+class Server;
+
+class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
+ public:
+  static constexpr std::size_t kMaxMessage = 16 * 1024;
+
+  // `cookieToken`: the session the browser's cookie names, for an "attach"
+  // without a token (a tab reopened after a lost connection).
+  Peer(Server& server, boost::beast::tcp_stream stream, bool teacher, std::string cookieToken);
+  ~Peer() override;
+  void start(boost::beast::http::request<boost::beast::http::string_body> request);
+
+  void sendBytes(std::string_view bytes) override;
+  void sendText(std::string text) override;
+  void closeNormally() override;  // after what is queued
+  std::size_t backlog() const override { return backlog_; }
+
+ private:
+  struct Out {
+    bool text;
+    bool close;
+    std::string data;
+  };
+  void readFirst();
+  void readMore();
+  void ended();
+  void control(const std::string& message);
+  void flush();
+
+  Server& server_;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+  bool teacher_;
+  std::string cookieToken_;
+  bool watcher_ = false;
+  bool open_ = false;
+  bool closing_ = false;
+  std::shared_ptr<ProgramSession> session_;
+  boost::beast::flat_buffer in_;
+  boost::asio::steady_timer firstTimer_;  // a socket that names nothing is closed
+  std::deque<Out> out_;
+  std::string inFlight_;
+  bool writing_ = false;
+  std::size_t backlog_ = 0;
+};
+
+}  // namespace classroom

@@ -1,0 +1,366 @@
+#include "classroom/record/class_record.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "classroom/server/names.h"
+
+namespace classroom {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS sessions (
+  id TEXT PRIMARY KEY,
+  secret TEXT NOT NULL,
+  typed_name TEXT NOT NULL,
+  name TEXT NOT NULL,
+  program TEXT NOT NULL,
+  folder TEXT NOT NULL,
+  started_at INTEGER NOT NULL,
+  started TEXT NOT NULL,
+  day TEXT NOT NULL,
+  ended TEXT,
+  how TEXT
+);
+CREATE INDEX IF NOT EXISTS sessions_by_day ON sessions (day, started_at);
+CREATE TABLE IF NOT EXISTS aviorn_games (
+  session TEXT NOT NULL REFERENCES sessions (id),
+  game INTEGER NOT NULL,
+  outcome TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (session, game)
+);
+CREATE TABLE IF NOT EXISTS aviorn_days (
+  session TEXT NOT NULL,
+  game INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  date TEXT NOT NULL,
+  roi TEXT NOT NULL,
+  profit TEXT NOT NULL,
+  PRIMARY KEY (session, game, day),
+  FOREIGN KEY (session, game) REFERENCES aviorn_games (session, game)
+);
+)";
+
+constexpr const char* kSessionColumns =
+    "id, typed_name, name, program, folder, started, day, ifnull(ended, ''), ifnull(how, '')";
+
+SessionRow rowOf(const SqliteStatement& q) {
+  return {q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+}
+
+std::string localTime(std::time_t t, const char* format) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, format, &local);
+  return buf;
+}
+
+// The date as the game writes it pads with blanks; one blank between words reads the same.
+std::string oneBlank(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool isDate(const std::string& s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (s[i] < '0' || s[i] > '9') return false;
+  const int month = std::stoi(s.substr(5, 2)), day = std::stoi(s.substr(8, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+}  // namespace
+
+std::string AviornGame::howEnded() const {
+  if (outcome == "fired") return "fired";
+  if (outcome == "completed") return "year completed";
+  if (outcome == "quit") return "quit";
+  return session.running() ? "playing" : session.how;
+}
+
+std::optional<DayChoice> parseDayChoice(const std::string& text, const std::string& today) {
+  if (text.empty()) return DayChoice{today};
+  if (text == "all") return DayChoice{};
+  if (isDate(text)) return DayChoice{text};
+  return std::nullopt;
+}
+
+std::string localDay(std::time_t t) { return localTime(t, "%Y-%m-%d"); }
+std::string localMinute(std::time_t t) { return localTime(t, "%Y-%m-%d %H:%M"); }
+
+ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now)
+    : db_(std::move(db)), path_(std::move(path)), now_(std::move(now)) {}
+
+ClassRecord::Lock::~Lock() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
+  const std::string path = dataFolder + "/" + kClassRecordName;
+  Lock lock;
+  const std::string lockPath = dataFolder + "/" + kClassRecordLockName;
+  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock.fd < 0) {
+    error = "cannot open " + lockPath;
+    return nullptr;
+  }
+  if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+    error = "another classroom is running on the data folder " + dataFolder;
+    return nullptr;
+  }
+  try {
+    auto db = std::make_unique<SqliteDatabase>(path);
+    // WAL: a writer never blocks a reader, and a change is durable once its
+    // commit is in the log; a kill between two writes leaves the first.
+    db->exec("PRAGMA journal_mode = WAL");
+    db->exec("PRAGMA synchronous = NORMAL");
+    db->exec("PRAGMA foreign_keys = ON");
+    {
+      auto v = db->prepare("PRAGMA user_version");
+      v.step();
+      const auto version = v.integer(0);
+      if (version > kSchemaVersion) {
+        error = path + " was written by a newer classroom";
+        return nullptr;
+      }
+    }
+    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
+    record->lock_ = std::move(lock);
+    SqliteTransaction t(*record->db_);
+    record->db_->exec(kSchema);
+    record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
+    mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
+    record->stoppedAtOpen_ = static_cast<int>(record->db_->changes());
+    t.commit();
+    return record;
+  } catch (const SqliteError& e) {
+    error = path + ": " + e.what();
+    return nullptr;
+  }
+}
+
+bool ClassRecord::write(const std::function<void()>& change) {
+  try {
+    SqliteTransaction t(*db_);
+    change();
+    t.commit();
+    lastErrorNoRoom_ = false;
+    return true;
+  } catch (const SqliteError& e) {
+    // A full disk is told once, not at every try.
+    if (!(e.noRoom() && lastErrorNoRoom_))
+      std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
+    lastErrorNoRoom_ = e.noRoom();
+    return false;
+  }
+}
+
+bool ClassRecord::sessionStarted(const SessionStart& s) {
+  return write([&] {
+    db_->prepare(
+           "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+        .bind(1, s.id)
+        .bind(2, s.secret)
+        .bind(3, s.typedName)
+        .bind(4, s.name)
+        .bind(5, s.program)
+        .bind(6, s.folder)
+        .bind(7, static_cast<std::int64_t>(s.started))
+        .bind(8, localMinute(s.started))
+        .bind(9, localDay(s.started))
+        .run();
+  });
+}
+
+bool ClassRecord::writeEnd(const End& end) {
+  return write([&] {
+    db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
+        .bind(1, localMinute(end.at))
+        .bind(2, endHow(end.how))
+        .bind(3, end.id)
+        .run();
+  });
+}
+
+bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
+  games_.erase(id);
+  const End end{id, how, now_()};
+  if (writeEnd(end)) return true;
+  unwrittenEnds_.push_back(end);
+  return false;
+}
+
+void ClassRecord::retryEnds() {
+  std::erase_if(unwrittenEnds_, [this](const End& end) { return writeEnd(end); });
+}
+
+ClassRecord::Game& ClassRecord::game(const std::string& id) {
+  auto it = games_.find(id);
+  if (it != games_.end()) return it->second;
+  Game g;
+  auto q = db_->prepare("SELECT game, outcome FROM aviorn_games WHERE session = ?1 ORDER BY game DESC LIMIT 1");
+  q.bind(1, id);
+  if (q.step()) {
+    g.game = static_cast<int>(q.integer(0));
+    g.outcome = q.text(1);
+    auto p = db_->prepare(
+        "SELECT day, date, roi, profit FROM aviorn_days WHERE session = ?1 AND game = ?2 ORDER BY day DESC LIMIT 1");
+    p.bind(1, id).bind(2, g.game);
+    if (p.step()) g.last = {static_cast<int>(p.integer(0)), p.text(1), p.text(2), p.text(3)};
+  }
+  return games_[id] = g;
+}
+
+void ClassRecord::insertPoint(const std::string& id, int game, const AviornPoint& p) {
+  db_->prepare(
+         "INSERT INTO aviorn_days (session, game, day, date, roi, profit) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+         "ON CONFLICT (session, game, day) DO UPDATE SET date = excluded.date, roi = excluded.roi, "
+         "profit = excluded.profit")
+      .bind(1, id)
+      .bind(2, game)
+      .bind(3, p.day)
+      .bind(4, p.date)
+      .bind(5, p.roi)
+      .bind(6, p.profit)
+      .run();
+}
+
+bool ClassRecord::aviornDay(const std::string& id, const std::string& date, int day, const std::string& roi,
+                            const std::string& profit) {
+  if (day < 1 || day > 365) return true;
+  Game current = game(id);
+  // The year's end stands (aviorn ends with it); after "q" or a day earlier
+  // than the last one, aviorn was begun again.
+  if (current.outcome == "fired" || current.outcome == "completed") return true;
+  const bool newGame = current.game == 0 || !current.outcome.empty() || day < current.last.day;
+  Game next = current;
+  if (newGame) next = Game{current.game + 1, "", {}};
+  next.last = {day, oneBlank(date), roi, profit};
+  const bool ok = write([&] {
+    if (newGame)
+      db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
+    insertPoint(id, next.game, next.last);
+  });
+  if (ok) games_[id] = next;
+  return ok;
+}
+
+bool ClassRecord::aviornEnded(const std::string& id, const std::string& outcome, const std::string& date, int day,
+                              const std::string& roi, const std::string& profit) {
+  Game current = game(id);
+  if (!current.outcome.empty()) return true;  // ended already
+  // A game that ended before any of its days was noted is begun here.
+  const bool newGame = current.game == 0;
+  Game next = current;
+  if (newGame) next.game = 1;
+  next.outcome = outcome;
+  if (day >= 1 && day <= 365) next.last = {day, oneBlank(date), roi, profit};
+  const bool ok = write([&] {
+    if (newGame)
+      db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
+    db_->prepare("UPDATE aviorn_games SET outcome = ?1 WHERE session = ?2 AND game = ?3")
+        .bind(1, outcome)
+        .bind(2, id)
+        .bind(3, next.game)
+        .run();
+    if (next.last.day >= 1) insertPoint(id, next.game, next.last);
+  });
+  if (ok) games_[id] = next;
+  return ok;
+}
+
+bool ClassRecord::noteAviorn(const std::string& id, const AviornResult& seen) {
+  if (!seen.seen) return true;
+  const Game& current = game(id);
+  if (seen.outcome == "playing") {
+    const bool same = current.game > 0 && current.outcome.empty() && current.last.day == seen.day &&
+                      current.last.roi == seen.roi && current.last.profit == seen.profit;
+    return same || aviornDay(id, seen.date, seen.day, seen.roi, seen.profit);
+  }
+  if (seen.outcome == "fired" || seen.outcome == "completed" || seen.outcome == "quit")
+    return aviornEnded(id, seen.outcome, seen.date, seen.day, seen.roi, seen.profit);
+  return true;
+}
+
+std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::string& parameter) const {
+  std::vector<SessionRow> out;
+  try {
+    auto q = db_->prepare(std::string("SELECT ") + kSessionColumns + " FROM sessions " + where +
+                          " ORDER BY started_at, rowid");
+    if (!parameter.empty()) q.bind(1, parameter);
+    while (q.step()) out.push_back(rowOf(q));
+  } catch (const SqliteError& e) {
+    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  }
+  return out;
+}
+
+std::vector<SessionRow> ClassRecord::sessions(const DayChoice& choice) const {
+  return choice.all() ? rows("", "") : rows("WHERE day = ?1", choice.day);
+}
+
+std::optional<SessionRow> ClassRecord::session(const std::string& id) const {
+  auto found = rows("WHERE id = ?1", id);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::optional<SessionRow> ClassRecord::byToken(const std::string& token) const {
+  const auto dot = token.find('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  const std::string id = token.substr(0, dot);
+  try {
+    auto q = db_->prepare("SELECT secret FROM sessions WHERE id = ?1");
+    q.bind(1, id);
+    if (!q.step() || !sameCode(token.substr(dot + 1), q.text(0))) return std::nullopt;
+  } catch (const SqliteError&) {
+    return std::nullopt;
+  }
+  return session(id);
+}
+
+std::vector<AviornGame> ClassRecord::games(const DayChoice& choice) const {
+  std::vector<AviornGame> out;
+  try {
+    for (auto& s : sessions(choice)) {
+      auto g = db_->prepare("SELECT game, outcome FROM aviorn_games WHERE session = ?1 ORDER BY game");
+      g.bind(1, s.id);
+      while (g.step()) {
+        AviornGame game{s, static_cast<int>(g.integer(0)), g.text(1), {}};
+        auto p = db_->prepare(
+            "SELECT day, date, roi, profit FROM aviorn_days WHERE session = ?1 AND game = ?2 ORDER BY day");
+        p.bind(1, s.id).bind(2, game.game);
+        while (p.step()) game.points.push_back({static_cast<int>(p.integer(0)), p.text(1), p.text(2), p.text(3)});
+        out.push_back(std::move(game));
+      }
+    }
+  } catch (const SqliteError& e) {
+    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> ClassRecord::days() const {
+  std::vector<std::string> out;
+  try {
+    auto q = db_->prepare("SELECT DISTINCT day FROM sessions ORDER BY day DESC");
+    while (q.step()) out.push_back(q.text(0));
+  } catch (const SqliteError&) {
+  }
+  return out;
+}
+
+}  // namespace classroom

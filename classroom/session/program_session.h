@@ -1,0 +1,148 @@
+// One student's program: its process in a pseudo-terminal, the server's copy
+// of its screen, the student's browser and the teacher's live views, and its
+// life from the start to its end.
+//
+// Its life is one state: starting (no browser yet; 15 s at most), attached
+// (the student's browser is there), waiting (the browser went: a reload, a
+// closed tab, a lost network; 2 minutes at most for the same browser to take
+// it up), ending (hung up; killed 5 s later if still there) and ended, with
+// how it ended. Nothing typed for 2 hours ends it too. The limits are judged
+// by the clock it is given, at every tick().
+#pragma once
+
+#include <sys/types.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classroom/screen/aviorn_results.h"
+#include "classroom/session/child_process.h"
+#include "classroom/session/folder_watch.h"
+#include "classroom/session/pace_tick.h"
+#include "classroom/session/pty_relay.h"
+#include "classroom/session/session_clock.h"
+#include "classroom/session/session_end.h"
+#include "classroom/session/session_screen.h"
+#include "classroom/session/viewer.h"
+
+namespace classroom {
+
+class ProgramSession;
+
+enum class SessionState { Starting, Attached, Waiting, Ending, Ended };
+
+// What a session is handed by whoever runs it.
+struct SessionServices {
+  boost::asio::io_context& io;
+  FolderWatch& watch;
+  PaceTick& pace;
+  const SessionClock& clock;
+  const std::map<std::string, std::string>& programs;  // the suite: name -> path, to tell what runs now
+  std::function<void(ProgramSession&, SessionEnd)> ended;  // once, when it has ended
+};
+
+struct SessionNames {
+  std::string id, secret, student, program, folder;
+};
+
+class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
+ public:
+  using Clock = SessionClock::Clock;
+  static constexpr auto kFirstAttach = std::chrono::seconds(15);
+  static constexpr auto kKeptWhenLost = std::chrono::minutes(2);
+  static constexpr auto kIdleEnd = std::chrono::hours(2);
+  static constexpr auto kKillAfter = std::chrono::seconds(5);
+  using OutputObserver = std::function<void(std::string_view bytes)>;
+
+  ProgramSession(SessionServices services, SessionNames names);
+  ~ProgramSession();
+  ProgramSession(const ProgramSession&) = delete;
+  ProgramSession& operator=(const ProgramSession&) = delete;
+
+  bool start(const ChildSpec& spec);
+  const std::string& id() const { return names_.id; }
+  const std::string& secret() const { return names_.secret; }
+  const std::string& student() const { return names_.student; }
+  const std::string& program() const { return names_.program; }
+  const std::string& folder() const { return names_.folder; }
+  // The program running now: after a hand-over (vestro to review) the one
+  // handed to, as long as it is one of the suite's.
+  std::string runningProgram() const;
+  std::string startedText() const { return started_; }  // local date and time of the start
+  Clock::time_point startedAt() const { return startedAt_; }
+  pid_t pid() const { return pid_; }
+
+  SessionState state() const { return state_; }
+  // How it ended (or is ending); nothing while it runs.
+  std::optional<SessionEnd> end() const { return end_; }
+  bool finished() const { return state_ == SessionState::Ended; }
+  bool ending() const { return state_ == SessionState::Ending; }
+  bool detached() const { return state_ == SessionState::Waiting || state_ == SessionState::Starting; }
+
+  // The student's browser: a new one takes over from an old one (which is
+  // closed); the screen is painted afresh from the server's copy. False when
+  // the program is ending or has ended.
+  bool attach(const std::shared_ptr<Viewer>& student);
+  // A teacher's live view: it sees the screen, it never types.
+  bool watch(const std::shared_ptr<Viewer>& watcher);
+  void unwatch(const Viewer& watcher);
+  void input(std::string_view keys, const Viewer& from);
+  // The student's browser went, whatever the way: the program waits for it.
+  void studentGone(const Viewer& student);
+  // The student left on purpose: the program ends at once.
+  void leave(const Viewer& student);
+  void resumeOutput();  // the student's browser has caught up
+  // How the terminal is being read (Closed once ended).
+  PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
+  void addOutputObserver(OutputObserver observer);
+  // Called at the output that shows a game of aviorn ending, with its figures.
+  void onAviornDecided(SessionScreen::Decided decided);
+
+  void endNow(SessionEnd how);  // SIGHUP to the process group, SIGKILL at most 5 s later
+  void reaped();                // the exit status was taken
+  void tick();                  // the limits judged by the clock, the figures caught up
+
+  std::string snapshot();  // the small picture of the screen, at most 2 s old; "" once ended
+  AviornResult aviorn();   // the airline game's figures, when it has been seen
+  void printoutsChanged();
+  void ideaLogChanged();
+
+ private:
+  void output(std::string_view bytes);
+  bool studentBehind() const;
+  void maybeFinish();
+  void sendAll(const std::string& text);
+  std::string endedMessage() const;
+
+  SessionServices services_;
+  SessionNames names_;
+  std::string started_;
+  Clock::time_point startedAt_;  // by the session's clock
+  pid_t pid_ = -1;
+  SessionState state_ = SessionState::Starting;
+  Clock::time_point since_;      // when the state began
+  Clock::time_point lastInput_;  // the student's last key (or attach)
+  std::optional<SessionEnd> end_;
+  bool exited_ = false;
+  bool outputClosed_ = false;
+  std::shared_ptr<PtyRelay> relay_;
+  std::unique_ptr<SessionScreen> screen_;
+  AviornResult finalAviorn_;
+  boost::asio::steady_timer killTimer_;
+  std::weak_ptr<Viewer> student_;
+  std::vector<std::weak_ptr<Viewer>> watchers_;
+  std::vector<OutputObserver> observers_;
+  std::string lastRunning_;
+  int watchHandle_ = -1;
+  int printoutWatch_ = -1;
+  int printouts_ = 0;
+};
+
+}  // namespace classroom
