@@ -101,11 +101,11 @@ bool mayShowEnding(const ScreenCopy& screen) {
          kPressAnyKey;
 }
 
-std::optional<std::string> roiOfAccounts(int day, const std::string& sales, const std::string& profit) {
+std::optional<std::string> roiOfAccounts(int days, const std::string& sales, const std::string& profit) {
   const auto s = wholeNumber(sales), p = wholeNumber(profit);
-  if (day < 1 || !s || !p) return std::nullopt;
+  if (days < 1 || !s || !p) return std::nullopt;
   // The costs to date are the sales less the profit.
-  const double base = kInvestmentPerDayThousands * day + static_cast<double>(*s - *p);
+  const double base = kInvestmentPerDayThousands * days + static_cast<double>(*s - *p);
   if (base <= 0) return std::nullopt;
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", 100.0 * static_cast<double>(*p) / base);
@@ -143,19 +143,24 @@ void AviornReader::update(const ScreenCopy& screen) {
       if (!r.blank(row)) return false;
     return true;
   }();
+  int days = result_.day;  // the days the accounts hold
   if ((fired || completed) && r.at(11, 1, kPosition)) {
     const std::string after = r.text(11, static_cast<int>(kPosition.size()) + 1, kScreenCols);
     const auto was = after.rfind(" was ");
     result_.date = trimmed(after.substr(0, was == std::string::npos ? after.size() : was));
     result_.day = dayOfYear(result_.date);
     result_.outcome = fired ? "fired" : "completed";
+    // A firing is judged after the day's accounts, before its date is shown:
+    // the figures are one day further than the date (the first day's when
+    // there is none yet). The year ends before the last day's accounts.
+    days = fired ? result_.day + 1 : result_.day;
   } else if (quit) {
     result_.outcome = "quit";
   } else {
     return;
   }
   result_.profit = trimmed(r.text(16, 65, kScreenCols));
-  result_.roi = roiText(result_.day, r.text(16, 19, 39), result_.profit, r.text(18, 7, 39));
+  result_.roi = roiText(days, r.text(16, 19, 39), result_.profit, r.text(18, 7, 39));
 }
 
 }  // namespace classroom

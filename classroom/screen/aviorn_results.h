@@ -30,10 +30,10 @@ struct AviornResult {
 bool mayShowEnding(const ScreenCopy& screen);
 
 // ROI to date in per cent with one decimal, as the game computes it from
-// the total sales and total profit to date (in thousands, as shown) on
-// day `day`: the profit over the costs to date and a notional investment
+// the total sales and total profit to date (in thousands, as shown) after
+// `days` days: the profit over the costs to date and a notional investment
 // of 200,000 a route a day. nullopt when a figure is not a number.
-std::optional<std::string> roiOfAccounts(int day, const std::string& sales, const std::string& profit);
+std::optional<std::string> roiOfAccounts(int days, const std::string& sales, const std::string& profit);
 
 class AviornReader {
  public:

@@ -93,7 +93,7 @@ TEST(AviornReader, ReadsTheFiguresWhereTheGameWritesThem) {
       {"fired on the first day: the date is still empty",
        {kClear + routePage(std::string(22, ' ')) + optionsWindow("  0", "     0"),
         ending(kFired, "") + accountsSummary(" -0", "    -3")},
-       {true, "", 0, "-0", "-3", "fired"}},
+       {true, "", 0, "-0.0", "-3", "fired"}},
       {"quit with Q: the summary alone on a cleared screen",
        {kClear + routePage(day2) + optionsWindow(" 10", "  3211"), kClear + accountsSummary(" 10", "  3211")},
        {true, "Tuesday     2 January", 2, "9.8", "3211", "quit"}},
