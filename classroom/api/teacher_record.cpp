@@ -6,6 +6,7 @@
 #include "classroom/api/class_results.h"
 #include "classroom/http/http_util.h"
 #include "classroom/session/program_session.h"
+#include "classroom/server/names.h"
 #include "classroom/server/server.h"
 #include "classroom/files/session_files.h"
 #include "classroom/api/teacher_routes.h"
@@ -42,10 +43,16 @@ TeacherReply classReply(Server& server, const DayChoice& day) {
 
 TeacherReply collectReply(Server& server, const DayChoice& day) {
   auto rows = server.record().sessions(day);
-  // By student: each student's sessions together, in order of start.
-  std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) { return a.name < b.name; });
+  // By student as people sort names: each student's sessions together, in
+  // order of start, each headed with its start (and its day, among days).
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const SessionRow& a, const SessionRow& b) { return nameBefore(a.name, b.name); });
   std::vector<StudentFolder> folders;
-  for (const auto& r : rows) folders.push_back({r.name, r.program, r.folder});
+  for (const auto& r : rows) {
+    const auto blank = r.started.find(' ');
+    const std::string started = day.all() || blank == std::string::npos ? r.started : r.started.substr(blank + 1);
+    folders.push_back({r.name, r.program, r.folder, started});
+  }
   std::string text = folders.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
                                                   : "No program was started on " + day.day + ".\n")
                                      : collectText(folders) + recordingsList(folders);

@@ -103,7 +103,7 @@ try {
   check(collected.status === 200, 'collect: ' + collected.status);
   for (const typed of ['the café loses customers', 'the café has no customers at noon', 'our bus is always late', 'quit'])
     check(collected.text.includes(typed), `Collect lacks "${typed}":\n` + collected.text);
-  check(collected.text.includes("==== Zoë O'Neil (vestro) ====") && collected.text.includes('==== Cai (vestro) ===='),
+  check(/==== Zoë O'Neil \(vestro, \d\d:\d\d\) ====/.test(collected.text) && /==== Cai \(vestro, \d\d:\d\d\) ====/.test(collected.text),
         'Collect names the students:\n' + collected.text);
 
   const csv = await download(teacher, 'a#results');
