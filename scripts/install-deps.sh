@@ -40,6 +40,7 @@ list=(
   zbar-tools         # the classroom's browser tests read the join box's QR code back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it
+  python3            # the classroom's tests read its CSV with Python's csv module
 )
 groups=() packages=()
 for arg in "$@"; do

@@ -4,7 +4,9 @@
 // losses get the player fired, and a page key typed every 50 ms until the
 // game ends, so that a key is always waiting when the fired screen comes.
 // Each game must be recorded "fired" with the date, day and figures that
-// its fired screen shows, and each recording must show that screen.
+// its fired screen shows, and each recording must show that screen. One
+// more game is quit with "q". The results' CSV, read with Python's csv
+// module as a spreadsheet would, has every game with those figures.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,15 +14,19 @@ import { artefacts, bin, check, cookieOf, post, socket, startClassroom, waitFor 
 
 const kGames = 20;
 const kFired = 'You have been fired because of the heavy losses.';
-const room = await startClassroom(['--teacher-code', 'teacher-code-1', '--max-sessions', String(kGames)]);
+const room = await startClassroom(['--teacher-code', 'teacher-code-1', '--max-sessions', String(kGames + 1)]);
+const names = ['Müller, Jürgen', 'Åsa Lindqvist', 'Zoë', 'Łukasz', 'Nguyễn An'];
+const nameOf = (i) => names[i - 1] || `Pilot ${i}`;
 const has = (s, text) => s.bytes.toString('utf8').includes(text);
 
 // Every route's fare lowered to the least: 60 price dialogs, while no time passes.
 let cheapest = '';
 for (let route = 0; route < 60; ++route) cheapest += '7' + '\t'.repeat(Math.floor(route / 5)) + ' '.repeat(route % 5) + '\r30\rz';
 
-async function play(i) {
-  const started = await post(room.base, '/api/start', { name: `Pilot ${i}`, program: 'aviorn' });
+// Game i played until it ends: fired (every fare lowered, a page key every
+// 50 ms) or quit ("q" on the route page, and a key for the accounts).
+async function play(i, how = 'fired') {
+  const started = await post(room.base, '/api/start', { name: nameOf(i), program: 'aviorn' });
   check(started.status === 200, `start ${i}: ${JSON.stringify(started.body)}`);
   const s = socket(room.base, { first: 'attach ' + started.body.session });
   const key = (k) => s.ws.send(Buffer.from(k), { binary: true });
@@ -29,11 +35,16 @@ async function play(i) {
   await waitFor(`the main menu of game ${i}`, () => has(s, 'Main menu'), 60000);
   key('1');
   await waitFor(`the route page of game ${i}`, () => has(s, 'List1'), 60000);
-  key(cheapest);
+  if (how === 'quit') {
+    await waitFor(`a day of game ${i}`, () => has(s, ' 2 January'), 60000);
+    key('q');
+  } else {
+    key(cheapest);
+  }
   const typing = setInterval(() => { if (s.ws.readyState === 1) key('2'); }, 50);
   try {
     const ended = await waitFor(`the end of game ${i}`, () => s.texts.find((m) => m.type === 'ended'), 240000);
-    check(ended.how === 'fired', `game ${i} ended "${ended.how}" (${ended.reason}), not fired`);
+    check(ended.how === how, `game ${i} ended "${ended.how}" (${ended.reason}), not ${how}`);
   } finally {
     clearInterval(typing);
   }
@@ -50,12 +61,13 @@ function dayOfYear(date) {
 }
 
 try {
-  const ids = await Promise.all(Array.from({ length: kGames }, (_, i) => play(i + 1)));
+  const [quitter, ...ids] = await Promise.all([play(kGames + 1, 'quit'),
+    ...Array.from({ length: kGames }, (_, i) => play(i + 1))]);
   const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code-1' })).cookie);
   const get = async (p) => fetch(room.base + p, { headers: { Cookie: teacher } });
   const rows = await waitFor('every game in the airline table', async () => {
     const c = await (await get('api/teacher/class?day=all')).json();
-    return c.aviorn.length === kGames && c.aviorn.every((g) => !g.running) ? c.aviorn : null;
+    return c.aviorn.length === kGames + 1 && c.aviorn.every((g) => !g.running) ? c.aviorn : null;
   });
   let worst = 0;
   for (const id of ids) {
@@ -81,8 +93,40 @@ try {
     check(Math.abs(Number(row.roi) - shownRoi) <= 0.5, `${row.student}: ROI ${row.roi}, the screen rounds it to ${shownRoi}`);
     worst = Math.max(worst, Math.abs(Number(row.roi) - shownRoi));
   }
+  check(rows.find((r) => r.session === quitter)?.outcome === 'quit', 'the quit game: ' + JSON.stringify(rows));
+
+  // The CSV as a spreadsheet reads it: UTF-8 named by its byte-order mark,
+  // one row per game, each field of its type.
+  const csvFile = path.join(artefacts, 'endings-results.csv');
+  const csv = Buffer.from(await (await get('api/teacher/results.csv?day=all')).arrayBuffer());
+  fs.writeFileSync(csvFile, csv);
+  check(csv.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])), 'the CSV has no byte-order mark');
+  const parsed = JSON.parse(execFileSync('python3', ['-c', `
+import csv, datetime, json, re, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    rows = list(csv.reader(f))
+heading, games = rows[0], []
+for r in rows[1:]:
+    student, started, date, day, roi, profit, how = r
+    datetime.datetime.strptime(started, '%Y-%m-%d %H:%M')
+    assert re.fullmatch(r'-?\d+\.\d', roi), 'ROI ' + roi
+    games.append({'student': student, 'date': date, 'day': int(day), 'roi': float(roi), 'profit': int(profit),
+                  'how': how})
+print(json.dumps({'heading': heading, 'games': games}))
+`, csvFile], { encoding: 'utf8' }));
+  check(JSON.stringify(parsed.heading) ===
+        JSON.stringify(['student', 'started', 'date', 'day', 'ROI', 'total profit (thousands)', 'how it ended']),
+        'the CSV heading: ' + parsed.heading);
+  check(parsed.games.length === kGames + 1, `${parsed.games.length} games in the CSV`);
+  for (const row of rows) {
+    const g = parsed.games.find((x) => x.student === row.student);
+    check(g && g.date === row.date && g.day === row.day && g.roi === Number(row.roi) && g.profit === Number(row.profit) &&
+          g.how === row.outcome, `${row.student} in the CSV: ${JSON.stringify(g)}, in the table: ${JSON.stringify(row)}`);
+  }
+  for (const name of names) check(parsed.games.some((g) => g.student === name), `${name} is not in the CSV as typed`);
+
   console.log(`${kGames} games fired with keys typed ahead: each recorded "fired" with its fired screen's date, day and ` +
-              `figures (ROI within ${worst.toFixed(2)} of the screen's whole number), each recording shows the screen`);
+              `figures (ROI within ${worst.toFixed(2)} of the screen's whole number), each recording shows the screen; the CSV read by Python's csv module`);
 } finally {
   await room.stop();
 }

@@ -348,7 +348,7 @@ try {
 
   // The folders: a safe name beside the display name.
   const folders = fs.readdirSync(room.data);
-  check(folders.some((f) => /^sam-2-[a-z0-9]+$/.test(f)) && folders.some((f) => /^Zo-ONeil-[a-z0-9]+$/.test(f)),
+  check(folders.some((f) => /^sam-2-[a-z0-9]+$/.test(f)) && folders.some((f) => /^Zoe-ONeil-[a-z0-9]+$/.test(f)),
         'folders: ' + folders);
   for (const f of folders.filter((x) => fs.statSync(path.join(room.data, x)).isDirectory())) {
     check(fs.existsSync(path.join(room.data, f, 'session.cast')), 'no recording in ' + f);
