@@ -1,17 +1,17 @@
 #include "console/console.h"
-#include "console/info_options.h"
+#include "console/command_line.h"
 #include "review/review.h"
 
 namespace {
 
-const con::ProgramInfo kInfo = {"review",
-                                "Usage: review [--help | --version]\n"
-                                "Shows the last conversation with vestro, from the idea log \"idea\" in\n"
-                                "the current folder. Needs a terminal of 80x25 or more. See review(6).\n"};
+const char* const kUsage =
+    "Usage: review [--help | --version]\n"
+    "Shows the last conversation with vestro, from the idea log \"idea\" in\n"
+    "the current folder. Needs a terminal of 80x25 or more. See review(6).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = con::answerInfoOption(kInfo, argc, argv)) return *status;
+  if (auto status = con::answerInfoOption("review", kUsage, argc, argv)) return *status;
   return con::runTerminal([] { review::startReview(); });
 }

@@ -41,8 +41,14 @@ for p in "$@"; do
   expect -rwxr-xr-x "usr/games/$p"
   expect -rw-r--r-- "usr/share/man/man6/$p.6.gz"
   if [ -f "$out/tree/usr/share/man/man6/$p.6.gz" ]; then
-    gzip -dc "$out/tree/usr/share/man/man6/$p.6.gz" | head -1 | grep -q '^\.TH ' ||
-      fail "usr/share/man/man6/$p.6.gz is not a gzipped manual page"
+    page=$(gzip -dc "$out/tree/usr/share/man/man6/$p.6.gz")
+    # Dated (by its source's last change) and pointing at the other pages.
+    head -1 <<<"$page" | grep -qE '^\.TH [A-Z0-9]+ 6 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' ||
+      fail "usr/share/man/man6/$p.6.gz: no dated .TH line: $(head -1 <<<"$page")"
+    see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' <<<"$page")
+    for other in "$@"; do
+      [ "$other" = "$p" ] || grep -q "^\.BR $other (6)" <<<"$see_also" || fail "$p(6) does not name $other(6) under SEE ALSO"
+    done
   fi
 done
 # The classroom belongs to the package: its server, its web files, the
