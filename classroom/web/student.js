@@ -62,6 +62,7 @@
     if (terminal) terminal.fit();
   }
   window.ClassroomKeyBar.fill(keyBar, () => terminal && terminal.term);
+  window.ClassroomKeyBar.offer(keyBar, '');
   const keptChoice = localStorage.getItem(keysKey);
   showKeys(keptChoice === null ? touch : keptChoice === 'on');
   for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
@@ -147,9 +148,11 @@
       if (m.type === 'started') {
         lostSince = 0;
         showStatus(m.program);
+        window.ClassroomKeyBar.offer(keyBar, m.program);
         printoutLink.hidden = !m.printouts;
       } else if (m.type === 'program') {
         showStatus(m.name);
+        window.ClassroomKeyBar.offer(keyBar, m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
       } else if (m.type === 'ended') {
