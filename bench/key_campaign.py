@@ -10,6 +10,7 @@ each other; whatever runs under the process's id is followed.
 import fcntl
 import os
 import random
+import re
 import shutil
 import select
 import signal
@@ -20,9 +21,25 @@ import termios
 import time
 
 VERBOSE = bool(os.environ.get("KEY_CAMPAIGN_VERBOSE"))
-READ_LIMIT = 5.0       # seconds for a program to take what was typed
-START_LIMIT = 5.0      # seconds from the fork to the first frame: a sanitizer build starts slowly
-FRAME_LIMIT = 2.0      # seconds to a frame where one is due
+# A hang is judged by progress, not by the clock alone, so that a loaded
+# machine slows a program without making it hang: a wait fails when the
+# program's processes have been idle (none runnable, no processor time
+# spent, no output) for IDLE_LIMIT seconds, when they have spent CPU_LIMIT
+# seconds of processor time on it (a spin), or after WALL_LIMIT seconds.
+IDLE_LIMIT = 5.0
+CPU_LIMIT = 20.0
+WALL_LIMIT = 120.0
+# The checks beside the modes and the status: the private modes (the
+# alternate screen and the cursor), SIGSTOP besides SIGTSTP, sizes up to
+# 65535, and terminals beside xterm-256color. KEY_CAMPAIGN_WITHOUT names
+# those to leave out, separated by commas.
+CHECKS = {"private-modes", "sigstop", "huge-sizes", "terms"}
+CHECKS -= set(os.environ.get("KEY_CAMPAIGN_WITHOUT", "").split(","))
+TERMS = ["xterm-256color", "xterm-256color", "vt100", "linux", "screen"]
+HUGE = [300, 1000, 10000, 65535]
+# The private modes as the programs write them: (?1049, ?1047, ?47) the
+# alternate screen, (?25) the cursor.
+PRIVATE = re.compile(rb"\x1b\[\?([0-9;]+)([hl])")
 RECORD = 70            # bytes of an idea log record
 # Ends of a program by its own choice and their statuses; vestro and review
 # never end by themselves (they hand over).
@@ -124,6 +141,30 @@ class Keys:
         return bytes(self.r.randint(32, 126) for _ in range(self.r.randint(100, 300)))
 
 
+class Progress:
+    """Whether a wait has gone on without progress (see IDLE_LIMIT)."""
+
+    def __init__(self, campaign):
+        self.c = campaign
+        self.started = self.idle_since = time.monotonic()
+        self.cpu_at_start = self.cpu = campaign.group_cpu()[0]
+        self.output = campaign.last_output
+
+    def hung(self):
+        """None while the program progresses, else why it is taken as hung."""
+        now = time.monotonic()
+        cpu, busy = self.c.group_cpu()
+        if busy or cpu != self.cpu or self.c.last_output != self.output:
+            self.cpu, self.output, self.idle_since = cpu, self.c.last_output, now
+        if now - self.idle_since > IDLE_LIMIT:
+            return "idle for %g s" % IDLE_LIMIT
+        if cpu - self.cpu_at_start > CPU_LIMIT:
+            return "%g s of processor time spent" % CPU_LIMIT
+        if now - self.started > WALL_LIMIT:
+            return "still waiting after %g s" % WALL_LIMIT
+        return None
+
+
 class Campaign:
     def __init__(self, bin_dir, program, total, seed):
         self.bin_dir, self.program, self.total, self.seed = bin_dir, program, total, seed
@@ -163,6 +204,10 @@ class Campaign:
         self.last_write = 0.0
         self.sanitizer_said = b""
         self.last_keys = []
+        self.carry = b""
+        self.alternate = False   # the alternate screen, as the program last set it
+        self.cursor = True       # the cursor shown, as the program last set it
+        self.program_modes = None
 
     # ---- the terminal ----------------------------------------------------------
 
@@ -212,6 +257,9 @@ class Campaign:
     def start(self):
         self.reset_terminal()
         self.resize(25, 80)
+        self.carry, self.alternate, self.cursor = b"", False, True
+        if "terms" in CHECKS:
+            self.env["TERM"] = self.r.choice(TERMS)
         pid = os.fork()
         if pid == 0:
             try:
@@ -239,7 +287,7 @@ class Campaign:
             pass
         self.pid = pid
         self.pending = b""
-        return self.expect_frame("start", limit=START_LIMIT)
+        return self.expect_frame("start")
 
     def status(self, stopped=True):
         """('exited', code) / ('killed', signal) / ('stopped', signal) / None, the process left unreaped."""
@@ -279,16 +327,7 @@ class Campaign:
                 except OSError:
                     data = b""
                 if data:
-                    self.last_output = time.monotonic()
-                    window = self.tail[-200:] + data
-                    self.tail = (self.tail + data)[-4096:]
-                    if self.sanitizer_said:
-                        self.sanitizer_said = (self.sanitizer_said + data)[:4000]
-                    else:
-                        # A report that went to the terminal: kept from its mark on.
-                        at = min([i for i in (window.find(m) for m in SANITIZER_MARKS) if i >= 0], default=-1)
-                        if at >= 0:
-                            self.sanitizer_said = window[max(0, at - 100):]
+                    self.took(data)
             if w and self.pending:
                 try:
                     n = os.write(self.master, self.pending[:4096])
@@ -296,6 +335,102 @@ class Campaign:
                     self.last_write = time.monotonic()
                 except BlockingIOError:
                     pass
+
+    def wait(self, until):
+        """Pumps until `until()` holds or the program's state changes:
+        (the state or None, why it is taken as hung or None)."""
+        watch = Progress(self)
+        while True:
+            st = self.pump(0.05, until)
+            if st is not None or until():
+                return st, None
+            why = watch.hung()
+            if why:
+                return None, why
+
+    def took(self, data):
+        """What the program wrote, as the terminal shows it."""
+        self.last_output = time.monotonic()
+        self.follow_private_modes(data)
+        window = self.tail[-200:] + data
+        self.tail = (self.tail + data)[-4096:]
+        if self.sanitizer_said:
+            self.sanitizer_said = (self.sanitizer_said + data)[:4000]
+        else:
+            # A report that went to the terminal: kept from its mark on.
+            at = min([i for i in (window.find(m) for m in SANITIZER_MARKS) if i >= 0], default=-1)
+            if at >= 0:
+                self.sanitizer_said = window[max(0, at - 100):]
+
+    def drain(self):
+        """Reads what the program wrote before it ended."""
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.took(data)
+
+    def follow_private_modes(self, data):
+        """Keeps the alternate screen and the cursor as the program last set them."""
+        buf = self.carry + data
+        cut = buf.rfind(b"\x1b")
+        # A sequence cut off at the end of what was read waits for the rest.
+        if cut >= 0 and re.fullmatch(rb"\x1b(\[\??[0-9;]*)?", buf[cut:]):
+            self.carry, buf = buf[cut:], buf[:cut]
+        else:
+            self.carry = b""
+        for m in PRIVATE.finditer(buf):
+            on = m.group(2) == b"h"
+            for mode in m.group(1).split(b";"):
+                if mode in (b"1049", b"1047", b"47"):
+                    self.alternate = on
+                elif mode == b"25":
+                    self.cursor = on
+
+    def private_modes_wrong(self):
+        """What is wrong with the alternate screen and the cursor for a shell, or None."""
+        if "private-modes" not in CHECKS:
+            return None
+        wrong = (["on the alternate screen"] if self.alternate else []) + ([] if self.cursor else ["with the cursor hidden"])
+        return " and ".join(wrong) or None
+
+    def own_modes(self):
+        """Whether the terminal is in the program's modes: keys unechoed, read
+        at once, Ctrl-S a key."""
+        m = termios.tcgetattr(self.slave)
+        return not m[3] & (termios.ICANON | termios.ECHO) and not m[0] & termios.IXON
+
+    def continued(self, why):
+        """After SIGCONT: a frame, and the program's own modes set again."""
+        if not self.expect_frame(why):
+            return False
+        if "sigstop" not in CHECKS or self.own_modes():
+            return True
+        st, hung = self.wait(self.own_modes)
+        if st is not None:
+            return self.after_change(st)
+        if hung:
+            self.fault("crash", "%s: the program runs in the shell's modes (%s)" % (why, hung))
+            termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+            self.kill()
+            return False
+        return True
+
+    def stopped(self, by):
+        """The job has stopped: the terminal as the program left it, then the
+        shell's own modes, as bash sets them when a job stops. A program
+        stopped by SIGSTOP can leave nothing as it was."""
+        self.drain()
+        if by != signal.SIGSTOP:
+            if termios.tcgetattr(self.slave) != self.shell_modes:
+                self.fault("crash", "suspended with the terminal's modes not given back")
+            wrong = self.private_modes_wrong()
+            if wrong:
+                self.fault("crash", "suspended with the terminal %s" % wrong)
+        termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
 
     def all_read(self):
         # What the master was given reaches the terminal's input a moment later.
@@ -305,15 +440,15 @@ class Campaign:
         """Bytes typed that the program has not read yet."""
         return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
 
-    def expect_frame(self, why, mark=None, limit=FRAME_LIMIT):
-        """True when output comes within the limit after `mark` (or the program ended)."""
+    def expect_frame(self, why, mark=None):
+        """True when output comes after `mark` (or the program ended) before it is taken as hung."""
         mark = time.monotonic() if mark is None else mark
-        st = self.pump(limit, lambda: self.last_output > mark)
+        st, hung = self.wait(lambda: self.last_output > mark)
         if st is not None:
             return self.after_change(st)
-        if self.last_output > mark:
+        if not hung:
             return True
-        self.fault("hang", "no frame within %g s after %s" % (limit, why))
+        self.fault("hang", "no frame after %s (%s)" % (why, hung))
         self.kill()
         return False
 
@@ -345,19 +480,33 @@ class Campaign:
             out.append((int(d), fields[0]))
         return [(pid, state) for pid, state in out if pid not in tracers]
 
+    def group_cpu(self):
+        """(processor seconds spent by the program's processes, whether one of them runs or may run)."""
+        ticks, busy = 0, False
+        for pid, state in self.group():
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                ticks += int(fields[11]) + int(fields[12])
+            except (OSError, ValueError, IndexError):
+                continue
+            busy = busy or state in "RD"
+        return ticks / os.sysconf("SC_CLK_TCK"), busy
+
     def wait_group(self, done):
-        """Until `done(group)` holds, as a shell waits for the whole job; False after the limit."""
-        end = time.monotonic() + FRAME_LIMIT
+        """Until `done(group)` holds, as a shell waits for the whole job; why not, when hung."""
+        watch = Progress(self)
         while not done(self.group()):
-            if time.monotonic() > end:
-                return False
+            why = watch.hung()
+            if why:
+                return why
             self.pump(0.005)
-        return True
+        return None
 
     def group_stopped(self):
         """Until every process of the job has stopped; a program that was
         ending as the stop came (its terminal given back already) ends."""
-        end = time.monotonic() + FRAME_LIMIT
+        watch = Progress(self)
         while True:
             g = self.group()
             if all(state in "Tt" for _, state in g):
@@ -366,8 +515,9 @@ class Campaign:
             if st is not None:
                 self.ended(st, None)
                 return False
-            if time.monotonic() > end:
-                self.fault("hang", "a process of the group not stopped within %g s: %s" % (FRAME_LIMIT, g))
+            why = watch.hung()
+            if why:
+                self.fault("hang", "a process of the group not stopped (%s): %s" % (why, g))
                 self.kill()
                 return False
             self.pump(0.005)
@@ -376,64 +526,54 @@ class Campaign:
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)  # the stop is seen
         if not self.group_stopped():
             return False
-        if termios.tcgetattr(self.slave) != self.shell_modes:
-            self.fault("crash", "suspended with the terminal's modes not given back")
-            termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+        self.stopped(signal.SIGTSTP)
         os.tcsetpgrp(self.slave, os.getpgrp())  # the shell takes the terminal
         time.sleep(self.r.choice([0, 0.001, 0.01]))
         os.tcsetpgrp(self.slave, self.pid)  # fg
         os.killpg(self.pid, signal.SIGCONT)
-        return self.expect_frame("continuing")
+        return self.continued("continuing")
 
     def suspend_pair(self):
         """SIGTSTP, and when stopped SIGCONT, at times with SIGTSTP right after it."""
-        os.killpg(self.pid, signal.SIGTSTP)
-        end = time.monotonic() + FRAME_LIMIT
-        while True:
-            st = self.pump(0.05)
-            if st is not None and st[0] != "stopped":
-                self.ended(st, None)
-                return False
-            if st is not None:
-                break
-            if time.monotonic() > end:
-                self.fault("hang", "not stopped within %g s of SIGTSTP" % FRAME_LIMIT)
-                self.kill()
-                return False
+        stop = signal.SIGSTOP if "sigstop" in CHECKS and self.r.random() < 0.3 else signal.SIGTSTP
+        os.killpg(self.pid, stop)
+        st, hung = self.wait(lambda: False)
+        if st is not None and st[0] != "stopped":
+            self.ended(st, None)
+            return False
+        if hung:
+            self.fault("hang", "not stopped after %s (%s)" % (signal.Signals(stop).name, hung))
+            self.kill()
+            return False
         os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)
         if not self.group_stopped():
             return False
-        if termios.tcgetattr(self.slave) != self.shell_modes:
-            self.fault("crash", "suspended with the terminal's modes not given back")
-            termios.tcsetattr(self.slave, termios.TCSANOW, self.shell_modes)
+        self.stopped(stop)
         os.tcsetpgrp(self.slave, self.pid)
         os.killpg(self.pid, signal.SIGCONT)
         if self.r.random() < 0.5:
             # Ctrl-Z right after fg: must stop it again, modes given back.
             os.killpg(self.pid, signal.SIGTSTP)
             return self.suspend_again()
-        return self.expect_frame("SIGCONT")
+        return self.continued("SIGCONT after %s" % signal.Signals(stop).name)
 
     def suspend_again(self):
-        end = time.monotonic() + FRAME_LIMIT
-        while True:
-            st = self.pump(0.02)
-            if st is not None and st[0] == "stopped":
-                return self.continue_stopped()
-            if st is not None:
-                self.ended(st, None)
-                return False
-            if time.monotonic() > end:
-                self.fault("hang", "SIGTSTP right after SIGCONT lost (not stopped within %g s)" % FRAME_LIMIT)
-                self.kill()
-                return False
+        st, hung = self.wait(lambda: False)
+        if st is not None and st[0] == "stopped":
+            return self.continue_stopped()
+        if st is not None:
+            self.ended(st, None)
+            return False
+        self.fault("hang", "SIGTSTP right after SIGCONT lost (not stopped: %s)" % hung)
+        self.kill()
+        return False
 
     def storm(self):
         n = self.r.randint(1, 60)
         # The sizes the program may have drawn for: before the storm and in it.
         seen = {self.size}
         for _ in range(n):
-            size = (self.r.randint(1, 100), self.r.randint(1, 300))
+            size = (self.dimension(100), self.dimension(300))
             self.resize(*size)
             seen.add(size)
             if self.r.random() < 0.3:
@@ -445,7 +585,7 @@ class Campaign:
             if c < 0.7:
                 rows, cols = 25, 80
             elif c < 0.85:
-                rows, cols = self.r.randint(25, 100), self.r.randint(80, 300)
+                rows, cols = self.dimension(100, 25), self.dimension(300, 80)
             else:
                 rows, cols = self.r.randint(1, 30), self.r.randint(1, 90)
             if (rows, cols) not in seen or (rows >= 25 and cols >= 80):
@@ -455,6 +595,12 @@ class Campaign:
         mark = time.monotonic()
         self.resize(rows, cols)
         return self.expect_frame("a storm of %d resizes" % (n + 1), mark)
+
+    def dimension(self, most, least=1):
+        """A number of rows or columns from least to most, at times far more."""
+        if "huge-sizes" in CHECKS and self.r.random() < 0.05:
+            return self.r.choice(HUGE)
+        return self.r.randint(least, most)
 
     def kill(self):
         try:
@@ -488,14 +634,19 @@ class Campaign:
             os.waitpid(self.pid, 0)
         except ChildProcessError:
             pass
-        self.pump(0.02)
-        if not self.wait_group(lambda g: not g):
-            self.fault("hang", "a process of the group outlived %s by %g s" % (name, FRAME_LIMIT))
+        self.drain()
+        hung = self.wait_group(lambda g: not g)
+        if hung:
+            self.fault("hang", "a process of the group outlived %s (%s)" % (name, hung))
             self.kill()
             return
         self.pid = None
+        self.drain()
         if termios.tcgetattr(self.slave) != self.shell_modes:
             self.fault("crash", "%s left the terminal's modes changed" % name)
+        wrong = self.private_modes_wrong()
+        if wrong:
+            self.fault("crash", "%s left the terminal %s" % (name, wrong))
         self.check_files()
 
     def check_files(self):
@@ -550,12 +701,11 @@ class Campaign:
             typed += burst
             self.sent += burst
             # The keys are typed as fast as the program takes them, not faster.
-            mark = time.monotonic()
-            st = self.pump(READ_LIMIT, self.all_read)
+            st, hung = self.wait(self.all_read)
             if st is not None and not self.after_change(st):
                 return
-            if st is None and time.monotonic() - mark >= READ_LIMIT:
-                self.fault("hang", "keys not read within %g s" % READ_LIMIT)
+            if hung:
+                self.fault("hang", "keys not read (%s)" % hung)
                 self.kill()
                 return
             st = self.pump(self.r.choice([0, 0, 0.001, 0.003]))
@@ -582,27 +732,30 @@ class Campaign:
             self.pending += byte
         else:
             os.killpg(self.pid, sig)
-        end = time.monotonic() + FRAME_LIMIT
-        while time.monotonic() < end:
-            st = self.pump(0.05)
-            if st is None:
-                continue
-            if st[0] == "stopped":
+        # The menu shows itself again after a break of its program: its
+        # frame ends the wait as well as an end does.
+        mark = time.monotonic()
+        again = (lambda: self.last_output > mark and self.status() is None) if menu_with_program else (lambda: False)
+        while True:
+            st, hung = self.wait(again)
+            if st is not None and st[0] == "stopped":
                 os.waitid(os.P_PID, self.pid, os.WSTOPPED | os.WNOHANG)
                 os.tcsetpgrp(self.slave, self.pid)
                 os.killpg(self.pid, signal.SIGCONT)
                 continue
-            self.ended(st, sig)
-            return
+            if st is not None:
+                self.ended(st, sig)
+                return
+            break
         if sig == signal.SIGINT and menu_with_program:
             # The user's break ends the program the menu runs, not the menu,
             # which shows itself again: SIGTERM ends it.
             os.killpg(self.pid, signal.SIGTERM)
-            st = self.pump(FRAME_LIMIT)
+            st, hung = self.wait(lambda: False)
             if st is not None and st[0] != "stopped":
                 self.ended(st, signal.SIGTERM)
                 return
-        self.fault("hang", "did not end within %g s of %s" % (FRAME_LIMIT, label))
+        self.fault("hang", "did not end after %s (%s)" % (label, hung))
         self.kill()
 
     def run(self):

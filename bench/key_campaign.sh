@@ -2,19 +2,26 @@
 # The random-key campaign of one program of the suite, through a real
 # pseudo-terminal: random keys (printable, controls, cursor and function keys
 # in both forms, mouse and focus reports, bracketed paste, half sequences,
-# UTF-8 and invalid bytes), resizes from 1x1 to 300x100 in storms, SIGTSTP
-# and SIGCONT pairs (at times SIGTSTP right after SIGCONT) and an ending
-# signal (SIGTERM, SIGHUP, SIGINT or Ctrl-C). The programs hand over to each
-# other as they do for a user: the folder of the programs is first on PATH,
-# and a stand-in lp prints into the working folder.
+# UTF-8 and invalid bytes), resizes in storms from 1x1 to 300x100 and at
+# times to 1000, 10000 or 65535 rows or columns, SIGTSTP and SIGCONT pairs
+# (at times SIGTSTP right after SIGCONT) and SIGSTOP and SIGCONT pairs, as a
+# job-control shell sends them, and an ending signal (SIGTERM, SIGHUP, SIGINT
+# or Ctrl-C), with TERM one of xterm-256color, vt100, linux and screen. The
+# programs hand over to each other as they do for a user: the folder of the
+# programs is first on PATH, and a stand-in lp prints into the working folder.
 #
-# Checked after each run: no sanitizer report, no hang (a frame within 2 s of
-# a resize or a continue, within 5 s of the start; a stop within 2 s of
-# SIGTSTP; the end within 2 s of the ending signal; typed keys read within
-# 5 s), the terminal's modes as before (also
-# while suspended), the exit status as documented (aviorn 1, kaldr2 0, menu
-# 0 by their own end; by the ending signal otherwise), the idea log a whole
-# number of 70-byte records, nothing written outside the working folder.
+# Checked after each run: no sanitizer report, no hang, the terminal's modes
+# as before and the alternate screen left with the cursor shown (also while
+# suspended by SIGTSTP), the program's own modes set again after every
+# continue (keys unechoed, Ctrl-S a key), the exit status as documented
+# (aviorn 1, kaldr2 0, menu 0 by their own end; by the ending signal
+# otherwise), the idea log a whole number of 70-byte records, nothing written
+# outside the working folder. A hang is judged by progress, so that a loaded
+# machine does not make one: a frame, a stop, an end or the typed keys read
+# that do not come while the program's processes are idle for 5 s (none
+# runnable, no processor time spent, nothing written), spend 20 s of
+# processor time, or 120 s in all. KEY_CAMPAIGN_WITHOUT=CHECK,... leaves out
+# checks: private-modes, sigstop, huge-sizes, terms.
 # Each fault is reported on a line of its own; the last line is
 #   N keys, C crashes, H hangs
 # and the exit status is 0 only with no crash and no hang.

@@ -1,17 +1,23 @@
-// The ncursesw backend (see terminal_backend.cpp). Programs reach it only
-// through runTerminal(); the benchmarks open it on a pseudo-terminal.
+// The terminal backend: the screen model shown on a real terminal and keys
+// read from it. It composes the pieces, one per concern: signals and the
+// terminal's modes (terminal_signals.h), the curses library's set-up and
+// output (curses_screen.h), the frames of ECMA-48 terminals
+// (ecma_output.h), keys and their timing (key_input.h), and the pace of
+// frames and ticks (frame_pacing.h). Programs reach it only through
+// runTerminal(); the benchmarks open it on a pseudo-terminal.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
-#include "console/frame_encoder.h"
-
-struct screen;  // ncurses' SCREEN
+#include "console/curses_screen.h"
+#include "console/ecma_output.h"
+#include "console/frame_pacing.h"
+#include "console/key_input.h"
+#include "console/shown_frame.h"
 
 namespace con {
 
@@ -46,52 +52,24 @@ class TerminalBackend : public Backend {
   void dropTypedKeys() override;
 
  private:
-  void sendFramesWhole();
   bool fits() const;
-  void draw(const Screen& s, Clock::time_point now);
-  void drawEcma(const Screen& s, Clock::time_point now);  // with encoder_
-  std::optional<FrameEncoder> ecmaEncoder() const;
-  void writeAll(const char* bytes, std::size_t n);
-  void drawCell(int row, int col, const Cell& c);
-  short pairOf(int fg, int bg) const;
-  unsigned long colours(int fg, int bg) const;  // the attribute of a colour pair, none without colours
+  bool draw(const Screen& s, Clock::time_point now);  // false: nothing new to send
   void showSizeNotice();
-  void followResize();
+  void followSignals(bool sizeUnknown = false);
   std::optional<int> takeKey();
-  bool keyWaiting();  // a whole key is among the bytes read (drops what is no key)
-  void waitForInput(std::optional<Clock::time_point> until);
-  void readInput();
 
   FILE* in_;
   FILE* out_;
-  int inFd_ = -1;
-  struct screen* screen_ = nullptr;
   bool started_ = false;
-  bool colours16_ = false;
   bool fullRedraw_ = true;
   bool noticeShown_ = false;
-  bool cursorShown_ = false;
-  int cursorRow_ = 0, cursorCol_ = 0;
-  int top_ = 0, left_ = 0;
-  std::vector<Cell> shadow_ = std::vector<Cell>(kRows * kCols);  // what the terminal shows
-  // Frames written here, for a terminal that speaks ECMA-48; none: through ncurses.
-  std::optional<FrameEncoder> encoder_;
-  // Frames: at most one per kFrameGap while a program runs on its own; the
-  // first after a key, one before a wait and a flush() go out at once,
-  // except that a flushed frame stays a whole gap.
-  Clock::time_point lastFrame_{};
-  bool keyArrived_ = false;
-  bool tickAfterKey_ = false;  // a key was taken since the last tick pause
-  bool ticking_ = false;       // aviorn's ticks run: their frames go out from the tick pause
-  bool heldFrame_ = false;
-  bool flushedFrame_ = false;  // the frame on the terminal came from flush()
-  // Bytes read from the terminal and not yet decoded into keys.
-  std::string input_;
-  Clock::time_point lastByte_{};
-  Clock::time_point quietAt_{};  // when a wait last ended with nothing to read
-  bool lonelyEscape_ = false;  // an ESCAPE known to be alone, to be taken first
-  bool lastWasCr_ = false;     // the last key was a CR, the last byte read
-  Clock::time_point nextTick_{};
+  CursesScreen curses_;
+  // Frames written by the encoder, for a terminal that speaks ECMA-48;
+  // none: through the curses library.
+  std::optional<EcmaOutput> ecma_;
+  ShownFrame shown_;
+  KeyInput input_;
+  FramePacing pacing_;
 };
 
 }  // namespace con

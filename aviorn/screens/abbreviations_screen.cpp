@@ -84,8 +84,6 @@ const std::vector<PlacedText> kAbbreviations = {
 
 }  // namespace
 
-const std::vector<PlacedText>& abbreviationTexts() { return kAbbreviations; }
-
 void showAbbreviationsScreen() { showBoxedScreen(kAbbreviations); }
 
 }  // namespace aviorn

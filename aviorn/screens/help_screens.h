@@ -14,9 +14,8 @@ struct PlacedText {
   const char* text;
 };
 
-// The texts of help screen 1 to 4, and of the abbreviations screen.
+// The texts of help screen 1 to 4.
 const std::vector<PlacedText>& helpScreenTexts(int screen);
-const std::vector<PlacedText>& abbreviationTexts();
 
 // The 24 lines of a boxed screen holding the texts (code page 437).
 std::vector<std::string> boxedScreenLines(const std::vector<PlacedText>& texts);

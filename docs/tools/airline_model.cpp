@@ -39,15 +39,11 @@ DayEnd simulateDay() {
 
 int daysSimulated() { return sim().dayCount; }
 
-std::string code(int route) { return rec(route).code; }
 int seats(int route) { return static_cast<int>(rec(route).seatsPerAircraft); }
 int flights(int route) { return static_cast<int>(rec(route).flightsPerDay); }
-bool inService(int route) { return sim().inService[at(route)] != 0; }
 double fare(int route) { return rec(route).price; }
 double promotion(int route) { return rec(route).promotionPerDay; }
-double usedPct(int route) { return double(rec(route).usedFraction) * 100; }
 double profitToday(int route) { return rec(route).profitToday; }
-double profitToDate(int route) { return sim().cumProfit[at(route)]; }
 
 bool setFare(int route, int value) {
   if (value < 30 || value > 999) return false;
@@ -76,11 +72,8 @@ bool moveFlights(int from, int to, int count) {
 }
 
 double profitToDateTotal() { return sim().cumProfitTotal; }
-double salesToDateTotal() { return sim().cumSalesTotal; }
-double costToDateTotal() { return sim().cumCostTotal; }
 double dayProfitTotal() { return sim().dayProfitTotal; }
 double roiPct() { return sim().overallRoiPct; }
-double rosPct() { return sim().overallRosPct; }
 double decayCount() { return sim().decayCount; }
 
 }  // namespace airline

@@ -5,7 +5,6 @@
 // so that a change of the state's layout is mended in that one file.
 #pragma once
 
-#include <string>
 
 namespace airline {
 
@@ -21,15 +20,11 @@ DayEnd simulateDay();
 int daysSimulated();
 
 // Routes, numbered 0 to 59 in the order of the route pages.
-std::string code(int route);
 int seats(int route);
 int flights(int route);
-bool inService(int route);
 double fare(int route);
 double promotion(int route);
-double usedPct(int route);        // capacity used on the day just simulated
 double profitToday(int route);
-double profitToDate(int route);
 
 // The decisions. Each returns false and changes nothing where the game's
 // dialog would refuse the entry: a fare outside 30 to 999, a promotion
@@ -41,11 +36,8 @@ bool moveFlights(int from, int to, int count);
 
 // The company.
 double profitToDateTotal();
-double salesToDateTotal();
-double costToDateTotal();
 double dayProfitTotal();
 double roiPct();                  // return on investment to date; below 0 the player is fired
-double rosPct();                  // return on sales to date
 double decayCount();              // the demand decay counter
 
 }  // namespace airline

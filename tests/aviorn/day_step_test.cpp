@@ -72,35 +72,38 @@ TEST_F(DayStep, WorkedExampleOfTheFirstDay) {
 TEST_F(DayStep, TotalsAndReturnsOfTheFirstDay) {
   SimState before = s;
   ASSERT_EQ(runDayStep(s), DayOutcome::Continues);
-  double sales = 0, profit = 0, cost = 0;
+  // Aberdeen and Hong Kong after the first day, as the route page shows
+  // them (ROS -12 and 17, ROI -3 and 5), and the accounts' totals.
+  const RouteRecord& abrdn = s.routes[0];
+  EXPECT_FLOAT_EQ(abrdn.rosPct, -11.5754099f);
+  EXPECT_FLOAT_EQ(abrdn.roiPct, -2.62080622f);
+  EXPECT_FLOAT_EQ(abrdn.shareTodayPct, 5.9398632f);
+  EXPECT_FLOAT_EQ(s.marketSharePct[0], 5.93996096f);
+  EXPECT_FLOAT_EQ(s.cumMarket[0], 1020002.0f);
+  const RouteRecord& hkong = s.routes[18];
+  EXPECT_FLOAT_EQ(hkong.rosPct, 17.467144f);
+  EXPECT_FLOAT_EQ(hkong.roiPct, 4.90905809f);
+  EXPECT_FLOAT_EQ(hkong.shareTodayPct, 7.12570381f);
+  EXPECT_FLOAT_EQ(s.marketSharePct[18], 7.12580109f);
+  EXPECT_FLOAT_EQ(s.cumMarket[18], 1027031.0f);
+  EXPECT_FLOAT_EQ(s.daySalesTotal, 5954686.5f);
+  EXPECT_FLOAT_EQ(s.cumSalesTotal, 5954686.5f);
+  EXPECT_FLOAT_EQ(s.dayProfitTotal, 1623387.62f);
+  EXPECT_FLOAT_EQ(s.cumProfitTotal, 1623387.62f);
+  EXPECT_FLOAT_EQ(s.cumCostTotal, 4331298.0f);
+  EXPECT_FLOAT_EQ(s.overallRosPct, 27.262352f);
+  EXPECT_FLOAT_EQ(s.overallRoiPct, 9.94034672f);
+  // Day 4 of the history holds the new day; ROS, ROI and share are the
+  // previous day's (0).
   for (int i = 0; i < kRouteCount; ++i) {
-    const RouteRecord& r = s.routes[i];
-    sales = float(sales + r.salesToday);
-    profit = float(profit + r.profitToday);
-    cost = float(cost + r.costToday);
-    EXPECT_EQ(s.cumSales[i], float(double(r.salesToday) + 1)) << i;
-    EXPECT_EQ(r.rosPct, float(100 * double(s.cumProfit[i]) / double(s.cumSales[i]))) << i;
-    EXPECT_EQ(r.roiPct, float(100 * double(s.cumProfit[i]) / (double(s.cumCost[i]) + 200000))) << i;
-    EXPECT_GE(s.cumMarket[i], 1000000.0f);
-    EXPECT_LE(s.cumMarket[i], 1032767.0f);
-    EXPECT_EQ(r.shareTodayPct, float(100 * double(r.salesToday) / double(s.cumMarket[i]))) << i;
-    EXPECT_EQ(s.marketSharePct[i], float(100 * double(s.cumSales[i]) / double(s.cumMarket[i]))) << i;
-    // Day 4 of the history holds the new day; ROS, ROI and share are the previous day's (0).
     auto h = [&](int m) { return s.history.at(i, 4, m); };
-    EXPECT_EQ(h(kHistPrice), r.price);
-    EXPECT_EQ(h(kHistUsedPct), float(double(r.usedFraction) * 100));
-    EXPECT_EQ(h(kHistSalesToday), r.salesToday);
-    EXPECT_EQ(h(kHistRosPct), 0.0f);
-    EXPECT_EQ(h(kHistRoiPct), 0.0f);
-    EXPECT_EQ(h(kHistShareTodayPct), 0.0f);
+    EXPECT_EQ(h(kHistPrice), s.routes[i].price) << i;
+    EXPECT_EQ(h(kHistSalesToday), s.routes[i].salesToday) << i;
+    EXPECT_EQ(h(kHistRosPct), 0.0f) << i;
+    EXPECT_EQ(h(kHistRoiPct), 0.0f) << i;
+    EXPECT_EQ(h(kHistShareTodayPct), 0.0f) << i;
   }
-  EXPECT_EQ(s.daySalesTotal, float(sales));
-  EXPECT_EQ(s.cumSalesTotal, float(sales));
-  EXPECT_EQ(s.dayProfitTotal, float(profit));
-  EXPECT_EQ(s.cumCostTotal, float(cost));
-  EXPECT_EQ(s.overallRosPct, float(100 * double(s.cumProfitTotal) / double(s.cumSalesTotal)));
-  EXPECT_EQ(s.overallRoiPct, float(100 * double(s.cumProfitTotal) / (200000.0 * 60 + double(s.cumCostTotal))));
-  EXPECT_GT(s.overallRoiPct, 0.0f);
+  EXPECT_FLOAT_EQ(s.history.at(0, 4, kHistUsedPct), 85.0339949f);
 
   // The generator has made 120 draws: 60 for cancellations and 60 for the market.
   for (int i = 0; i < 120; ++i) drawRandom(before);

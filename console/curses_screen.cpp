@@ -1,0 +1,232 @@
+// The curses library's part of the terminal backend (see curses_screen.h).
+#include "console/curses_screen.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "console/colours.h"
+
+namespace con {
+namespace {
+
+// The colours of pair 0: bright white (15) on blue (1).
+constexpr int kMainFg = 15;
+constexpr int kMainBg = 1;
+
+const char* capabilityOf(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  return cap == nullptr || cap == reinterpret_cast<char*>(-1) ? nullptr : cap;
+}
+
+}  // namespace
+
+bool CursesScreen::open(FILE* in, FILE* out) {
+  out_ = out;
+  screen_ = newterm(nullptr, out, in);
+  if (!screen_) return false;
+  set_term(screen_);
+  if (!capabilityOf("cup")) {  // a terminal that cannot place the cursor cannot show a screen
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return false;
+  }
+  cbreak();  // keeps ISIG: Ctrl-C stays a user break
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // the keys' bytes are read and decoded by the backend
+  typeahead(-1);          // keep the screen current while keys are typed fast
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+  if (has_colors()) {
+    start_color();
+    colours16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+    int fgs = colours16_ ? 16 : 8;
+    auto colour = [&](int fg) { return ansiFromPc(colours16_ ? fg : fg & 7); };
+    assume_default_colors(colour(kMainFg), ansiFromPc(kMainBg));
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < fgs; ++fg) {
+        short pair = pairOf(fg, bg);
+        if (pair != 0) init_pair(pair, static_cast<short>(colour(fg)), static_cast<short>(ansiFromPc(bg)));
+      }
+  }
+  return true;
+}
+
+void CursesScreen::keepProgramModes() { def_prog_mode(); }
+
+void CursesScreen::sendFramesWhole() {
+  // Until it has once come back from endwin(), the curses library sends
+  // what it has at every cursor move, so that a frame goes out in several
+  // writes (and wakes the terminal as often). An endwin() whose output goes
+  // nowhere, and the update after it, leave it sending each frame in one
+  // write; the terminal sees nothing of it, the alternate screen is never
+  // left.
+  doupdate();  // what the curses library holds of its start goes out first
+  int fd = fileno(out_);
+  int saved = ::dup(fd);
+  int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved < 0 || nowhere < 0) {
+    if (saved >= 0) ::close(saved);
+    if (nowhere >= 0) ::close(nowhere);
+    return;
+  }
+  sigset_t all, before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);  // no signal finds the terminal elsewhere
+  ::dup2(nowhere, fd);
+  endwin();
+  ::dup2(saved, fd);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::close(saved);
+  ::close(nowhere);
+  doupdate();
+}
+
+void CursesScreen::close(bool plainFirst) {
+  if (plainFirst) {
+    // The curses library last drew the screen at the start: the colours
+    // back to the terminal's own before it ends.
+    static const char plain[] = "\x1b[m";
+    [[maybe_unused]] ssize_t n = ::write(fileno(out_), plain, sizeof plain - 1);
+  }
+  curs_set(1);
+  endwin();
+  std::fflush(out_);
+}
+
+void CursesScreen::handOver() {
+  curs_set(1);
+  putp(capability("sgr0").c_str());
+  putp(capability("op").c_str());
+  std::fflush(out_);
+}
+
+void CursesScreen::takeBack() {
+  reset_prog_mode();
+  putp(capability("smcup").c_str());  // the child may have left the alternate screen at its end
+  clearok(curscr, TRUE);              // what the terminal shows is the child's
+}
+
+void CursesScreen::backFromShell() {
+  clearok(curscr, TRUE);
+  curs_set(1);  // the shell had the cursor; the curses library is told it is hidden again
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+}
+
+void CursesScreen::resize(int rows, int cols) { resizeterm(rows, cols); }
+int CursesScreen::rows() const { return LINES; }
+int CursesScreen::cols() const { return COLS; }
+
+std::string CursesScreen::capability(const char* name) const {
+  const char* cap = capabilityOf(name);
+  return cap ? cap : "";
+}
+
+std::optional<FrameEncoder> CursesScreen::ecmaEncoder() const {
+  // The cursor addressed as ECMA-48 does, colours (if any) set by SGR, and a
+  // last column that does not scroll the screen: the frames are written by
+  // the encoder. Any other terminal is left to the curses library.
+  auto expands = [](const char* name, std::initializer_list<int> params, const char* expected) {
+    const char* cap = capabilityOf(name);
+    if (cap == nullptr) return false;
+    int p[2] = {0, 0};
+    int k = 0;
+    for (int v : params) p[k++] = v;
+    const char* got = k == 1 ? tiparm(cap, p[0]) : tiparm(cap, p[0], p[1]);
+    return got != nullptr && std::strcmp(got, expected) == 0;
+  };
+  if (!expands("cup", {4, 9}, "\x1b[5;10H")) return std::nullopt;
+  if (tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0) return std::nullopt;
+  if (!has_colors()) return FrameEncoder(FrameEncoder::Colours::None);
+  if (!expands("setaf", {1}, "\x1b[31m") || !expands("setab", {1}, "\x1b[41m")) return std::nullopt;
+  if (!colours16_) return FrameEncoder(FrameEncoder::Colours::Eight);
+  if (!expands("setaf", {9}, "\x1b[91m")) return std::nullopt;
+  return FrameEncoder(FrameEncoder::Colours::Sixteen);
+}
+
+short CursesScreen::pairOf(int fg, int bg) const {
+  // Every pair is fg + 16 * bg (8 * bg with 8 colours), except that the main
+  // colours and black on black trade places.
+  int fgs = colours16_ ? 16 : 8;
+  int mainPair = (colours16_ ? kMainFg : kMainFg & 7) + fgs * kMainBg;
+  int pair = (colours16_ ? fg : fg & 7) + fgs * bg;
+  if (pair == mainPair) return 0;
+  if (pair == 0) return static_cast<short>(mainPair);
+  return static_cast<short>(pair);
+}
+
+unsigned long CursesScreen::colours(int fg, int bg) const {
+  return has_colors() ? static_cast<unsigned long>(COLOR_PAIR(pairOf(fg, bg))) : 0;
+}
+
+void CursesScreen::drawCell(const ShownFrame& at, int row, int col, const Cell& c) {
+  wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
+  attr_t attr = c.blink ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (has_colors()) {
+    pair = pairOf(c.fg, c.bg);
+    if (!colours16_ && c.fg >= 8) attr |= A_BOLD;  // bright text where only 8 colours exist
+  } else if (c.fg >= 8) {
+    attr |= A_BOLD;
+  }
+  cchar_t cc;
+  setcchar(&cc, wc, attr, pair, nullptr);
+  // Writing the bottom-right cell may return ERR: not an error.
+  mvadd_wch(at.top + row - 1, at.left + col - 1, &cc);
+}
+
+void CursesScreen::showSizeNotice() {
+  wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
+  erase();
+  attrset(static_cast<int>(colours(7, 0)));
+  mvaddstr(LINES / 2, 0, "Please make this terminal at least 80 columns by 25 rows.");
+  attrset(A_NORMAL);
+  wbkgdset(stdscr, ' ');
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesScreen::forgetScreen() { clearok(curscr, TRUE); }
+
+void CursesScreen::drawFrame(const Screen& s, ShownFrame& shown, bool whole) {
+  const std::vector<Cell>& cells = s.cells();
+  if (whole) {
+    // The margins of a larger terminal stay black.
+    wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
+    erase();
+    wbkgdset(stdscr, ' ');
+  }
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      std::size_t i = static_cast<std::size_t>((r - 1) * kCols + (c - 1));
+      if (whole || !(cells[i] == shown.cells[i])) {
+        drawCell(shown, r, c, cells[i]);
+        shown.cells[i] = cells[i];
+      }
+    }
+  if (s.cursorVisible != shown.cursorShown) {
+    shown.cursorShown = s.cursorVisible;
+    leaveok(stdscr, shown.cursorShown ? FALSE : TRUE);
+    curs_set(shown.cursorShown ? 1 : 0);
+  }
+  shown.cursorRow = s.cursorRow;
+  shown.cursorCol = s.cursorCol;
+  if (shown.cursorShown) move(shown.top + s.cursorRow - 1, shown.left + s.cursorCol - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesScreen::beep() { ::beep(); }
+
+void CursesScreen::dropTypedKeys() { flushinp(); }
+
+}  // namespace con

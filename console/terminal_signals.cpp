@@ -1,0 +1,226 @@
+// Signals and the terminal's modes (see terminal_signals.h).
+#include "console/terminal_signals.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "console/internal.h"
+
+namespace con::terminal {
+namespace {
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// All that the handlers read and write.
+struct Shared {
+  volatile sig_atomic_t restoring = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  int wakeWrite = -1;  // the handlers wake a poll() through this pipe
+  int wakeRead = -1;
+  termios shellModes{};
+  termios programModes{};
+  int modesFd = -1;   // the terminal whose modes these are
+  int noWaitFd = -1;  // the terminal opened once more, without blocking: a write never waits
+  volatile sig_atomic_t ownsTerminal = 0;  // this program draws on the terminal now
+  bool catchEnding[std::size(kEndingSignals)] = {};
+  char leaveBytes[256];
+  std::size_t leaveLength = 0;
+  char enterBytes[64];
+  std::size_t enterLength = 0;
+};
+Shared shared;
+
+void writeNoWait(const char* b, std::size_t n) {
+  while (shared.noWaitFd >= 0 && n > 0) {
+    ssize_t w = ::write(shared.noWaitFd, b, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal takes nothing now: it goes without
+    b += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void wake() {
+  if (shared.wakeWrite >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(shared.wakeWrite, &b, 1);
+  }
+}
+
+// The terminal back as the shell had it; safe in a signal handler.
+void giveBackNow() {
+  writeNoWait(shared.leaveBytes, shared.leaveLength);
+  ::tcsetattr(shared.modesFd, TCSANOW, &shared.shellModes);
+}
+
+void restoreOnSignal(int sig) {
+  int saved = errno;
+  if (!shared.restoring) {
+    shared.restoring = 1;
+    if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
+    if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
+    if (shared.ownsTerminal) giveBackNow();
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = saved;
+}
+
+// Ctrl-Z: the terminal goes back to the shell, the program stops, and when
+// it is continued takes the terminal again; the next wait for a key or a
+// tick redraws the screen. A SIGTSTP that comes right after the SIGCONT,
+// even within this handler, stops the program again: before the handler is
+// in force once more it stops at once, with the shell's modes, and after
+// that it waits, blocked, for the handler's return.
+void onSuspend(int) {
+  int saved = errno;
+  bool mine = shared.ownsTerminal;
+  if (mine) giveBackNow();
+  struct sigaction stopNow {}, ours {};
+  stopNow.sa_handler = SIG_DFL;
+  sigemptyset(&stopNow.sa_mask);
+  ::sigaction(SIGTSTP, &stopNow, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::raise(SIGTSTP);                            // held: blocked while this handler runs
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stops here until SIGCONT
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (mine && shared.ownsTerminal) {
+    ::tcsetattr(shared.modesFd, TCSANOW, &shared.programModes);
+    writeNoWait(shared.enterBytes, shared.enterLength);  // what the program still writes goes to its screen
+    shared.continued = 1;
+    wake();
+  }
+  errno = saved;
+}
+
+void onResizeOrContinue(int sig) {
+  int saved = errno;
+  if (sig == SIGCONT)
+    shared.continued = 1;
+  else
+    shared.resized = 1;
+  wake();
+  errno = saved;
+}
+
+// A signal ignored when the program started (nohup's SIGHUP) stays ignored.
+bool ignored(int sig) {
+  struct sigaction old {};
+  return ::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void copyBytes(std::string_view from, char* to, std::size_t size, std::size_t& length) {
+  length = std::min(from.size(), size);
+  std::memcpy(to, from.data(), length);
+}
+
+}  // namespace
+
+bool takeTerminal(int fd) {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) shared.catchEnding[i] = !ignored(kEndingSignals[i]);
+  if (shared.wakeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+      shared.wakeRead = fds[0];
+      shared.wakeWrite = fds[1];
+    }
+  }
+  shared.modesFd = fd;
+  SignalsHeld held;  // until the handlers are in force
+  bool haveModes = ::tcgetattr(fd, &shared.shellModes) == 0;
+  if (haveModes) {
+    termios t = shared.shellModes;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);  // the terminal starts its output again when IXON goes
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  if (shared.noWaitFd < 0) {
+    if (const char* name = ::ttyname(fd)) shared.noWaitFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  // Before the curses library, which then leaves suspending and the resize
+  // signal to us.
+  if (haveModes && !ignored(SIGTSTP)) {
+    struct sigaction sa {};
+    sa.sa_handler = onSuspend;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTSTP, &sa, nullptr);
+  }
+  for (int sig : {SIGWINCH, SIGCONT}) {
+    if (ignored(sig)) continue;
+    struct sigaction sa {};
+    sa.sa_handler = onResizeOrContinue;
+    sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  }
+  return haveModes;
+}
+
+void keepProgramModes() {
+  SignalsHeld held;
+  ::tcgetattr(shared.modesFd, &shared.programModes);
+  // Flow control stays off: Ctrl-S and Ctrl-Q are keys, not a freeze of the screen.
+  shared.programModes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  ::tcsetattr(shared.modesFd, TCSANOW, &shared.programModes);
+  shared.ownsTerminal = 1;
+}
+
+void setScreenBytes(std::string_view leave, std::string_view enter) {
+  SignalsHeld held;
+  copyBytes(leave, shared.leaveBytes, sizeof shared.leaveBytes, shared.leaveLength);
+  copyBytes(enter, shared.enterBytes, sizeof shared.enterBytes, shared.enterLength);
+}
+
+void catchEndingSignals() {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (shared.catchEnding[i]) signal(kEndingSignals[i], restoreOnSignal);
+}
+
+void giveBack(bool drain) {
+  SignalsHeld held;
+  ::tcsetattr(shared.modesFd, drain ? TCSADRAIN : TCSANOW, &shared.shellModes);
+  shared.ownsTerminal = 0;
+}
+
+void restoreShellModes() { ::tcsetattr(shared.modesFd, TCSANOW, &shared.shellModes); }
+
+void takeBack() {
+  SignalsHeld held;
+  ::tcsetattr(shared.modesFd, TCSANOW, &shared.programModes);  // flow control off before a byte goes out
+  shared.ownsTerminal = 1;
+}
+
+SignalNews takeNews() {
+  SignalNews news{shared.resized != 0, shared.continued != 0};
+  if (news.resized || news.continued) {
+    shared.resized = 0;
+    shared.continued = 0;
+    char buf[64];
+    while (shared.wakeRead >= 0 && ::read(shared.wakeRead, buf, sizeof buf) > 0) {
+    }
+  }
+  return news;
+}
+
+int wakeFd() { return shared.wakeRead; }
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : {SIGTSTP, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+}  // namespace con::terminal
