@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {
