@@ -23,6 +23,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "console/command_line.h"
 
 namespace {
 
@@ -106,12 +107,9 @@ std::string trySandbox(const classroom::ServerSettings& settings) {
 int main(int argc, char** argv) {
   using namespace classroom;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
   auto parsed = parseOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());
-    return 2;
-  }
+  if (!parsed.options) return con::refuseCommandLine("classroom", parsed.error);
   Options o = *parsed.options;
   CodeError codes = settleCodes(o, [](const char* name) -> const char* { return std::getenv(name); });
   if (!codes.error.empty()) {

@@ -35,14 +35,18 @@ struct Options {
 inline constexpr std::size_t kMinTeacherCode = 10;
 inline constexpr std::size_t kMinClassCode = 6;
 
-// The options, or an error text for the user (usage included).
+// The options, or the mistake on the command line ("unrecognized option
+// '--hlep'", "--port needs a number from 0 to 65535"). Long options as GNU
+// programs take them: --port=N or --port N, a part that names one alone.
 struct ParsedOptions {
   std::optional<Options> options;
   std::string error;
 };
 ParsedOptions parseOptions(const std::vector<std::string>& args);
-// With --help or --version anywhere on the command line: the text to write
-// on standard output (the usage, or the suite's version) before exit status 0.
+// With --help or --version on the command line (before any mistake): the
+// text to write on standard output before exit status 0, the help listing
+// every option with its meaning and default, or the version with its
+// copyright and licence.
 std::optional<std::string> infoAnswer(const std::vector<std::string>& args);
 
 // The codes not given on the command line, from their files (first line)
@@ -59,7 +63,5 @@ CodeError settleCodes(Options& o, const std::function<const char*(const char*)>&
 // The data folder used when --data is not given: $XDG_STATE_HOME (or
 // ~/.local/state) /teaching-suite/classroom.
 std::string defaultDataFolder();
-
-extern const char* const kUsage;
 
 }  // namespace classroom

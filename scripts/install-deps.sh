@@ -43,6 +43,9 @@ list=(
   zbar-tools         # the classroom's browser tests read the join box's QR code back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it
+  devscripts         # hardening-check over the packages' executables
+  debootstrap        # the packages installed in a fresh Debian root
+  systemd:systemd-analyze  # the unit verified and its exposure scored
   python3            # the classroom's tests read its CSV with Python's csv module
 )
 groups=() packages=()
