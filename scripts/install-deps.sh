@@ -41,6 +41,7 @@ list=(
   chromium           # the classroom's browser tests
   nginx              # the classroom behind a reverse proxy, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
+  poppler-utils      # pdftotext: the printed debrief read back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it
   devscripts         # hardening-check over the packages' executables

@@ -19,8 +19,9 @@ namespace classroom {
 std::string csvField(std::string_view text);
 
 // UTF-8 with a byte-order mark: "student,started,date,day,ROI,total
-// profit (thousands),how it ended", then one row per game with the figures
-// of its last day (ROI in per cent with one decimal); lines end in CR LF.
+// profit (thousands),how it ended,round", then one row per game with the
+// figures of its last day (ROI in per cent with one decimal; round: the
+// label of the lesson's round); lines end in CR LF.
 std::string resultsCsv(const std::vector<AviornGame>& games);
 
 // [{"session":ID,"name":..,"game":N,"how":..,"points":[{"day":N,"date":..,"roi":R,"profit":P},..]},..]

@@ -4,6 +4,7 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <optional>
+#include <tuple>
 
 #include "classroom/api/class_results.h"
 #include "classroom/api/teacher_routes.h"
@@ -49,19 +50,37 @@ Reply teacherClass(ClassView& view, const Request& req) {
 Reply teacherCollect(ClassView& view, const Request& req) {
   return forDay(view, req, [&](const DayChoice& day) {
     auto rows = view.record().sessions(day);
-    // By student as people sort names: each student's sessions together, in
-    // order of start, each headed with its start (and its day, among days).
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SessionRow& a, const SessionRow& b) { return nameBefore(a.name, b.name); });
-    std::vector<StudentFolder> folders;
-    for (const auto& r : rows) {
+    // By round of the lesson, then by student as people sort names: each
+    // student's sessions together, in order of start, each headed with its
+    // start (and its day, among days).
+    std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
+      if (a.round != b.round) return a.round < b.round;
+      return nameBefore(a.name, b.name);
+    });
+    const bool rounds = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.round > 0; });
+    auto startOf = [&day](const SessionRow& r) {
       const auto blank = r.started.find(' ');
-      const std::string started = day.all() || blank == std::string::npos ? r.started : r.started.substr(blank + 1);
-      folders.push_back({r.name, r.program, r.folder, started});
+      return day.all() || blank == std::string::npos ? r.started : r.started.substr(blank + 1);
+    };
+    std::vector<StudentFolder> folders;
+    std::string text;
+    for (std::size_t i = 0; i < rows.size();) {
+      std::vector<StudentFolder> group;
+      std::size_t j = i;
+      for (; j < rows.size() && rows[j].round == rows[i].round; ++j)
+        group.push_back({rows[j].name, rows[j].program, rows[j].folder, startOf(rows[j])});
+      if (rounds)
+        text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
+                " ########\n\n";
+      text += collectText(group);
+      folders.insert(folders.end(), group.begin(), group.end());
+      i = j;
     }
-    std::string text = folders.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
-                                                    : "No program was started on " + day.day + ".\n")
-                                       : collectText(folders) + recordingsList(folders);
+    if (folders.empty())
+      text = day.all() ? std::string("No program has run in this classroom yet.\n")
+                       : "No program was started on " + day.day + ".\n";
+    else
+      text += recordingsList(folders);
     return download("text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt");
   });
 }

@@ -71,6 +71,7 @@ bool Server::openRecord(std::string& error) {
   if (record_) return true;
   record_ = ClassRecord::open(settings_.dataFolder, error);
   if (!record_) return false;
+  lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
               << " sessions of an earlier run were still running: marked \"server stopped\"\n";
@@ -152,6 +153,7 @@ void Server::everySecond() {
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   record_->retryEnds();
+  lesson_->tick();
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -254,7 +256,8 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
   SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
-                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
+                           [this] { return lesson_->greeting(); }};
   auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
   ChildSpec spec;
   spec.folder = folder;
@@ -275,6 +278,7 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
+  lesson_->started(*session);
   started = session;
   return {200, "", "", {}};
 }

@@ -23,6 +23,7 @@
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
+#include "classroom/server/lesson_control.h"
 #include "classroom/session/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
@@ -48,6 +49,9 @@ class Server : public ClassView {
   bool listen(std::string& error);
   bool openRecord(std::string& error);
   ClassRecord& record() override { return *record_; }
+  // The lesson the teacher runs over the class (once the record is open).
+  LessonControl& lesson() override { return *lesson_; }
+  const LessonControl& lesson() const { return *lesson_; }
   const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
   bool diskFull() const override;
@@ -124,6 +128,7 @@ class Server : public ClassView {
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

@@ -107,7 +107,7 @@ with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
     rows = list(csv.reader(f))
 heading, games = rows[0], []
 for r in rows[1:]:
-    student, started, date, day, roi, profit, how = r
+    student, started, date, day, roi, profit, how, round_ = r
     datetime.datetime.strptime(started, '%Y-%m-%d %H:%M')
     assert re.fullmatch(r'-?\d+\.\d', roi), 'ROI ' + roi
     games.append({'student': student, 'date': date, 'day': int(day), 'roi': float(roi), 'profit': int(profit),
@@ -115,7 +115,7 @@ for r in rows[1:]:
 print(json.dumps({'heading': heading, 'games': games}))
 `, csvFile], { encoding: 'utf8' }));
   check(JSON.stringify(parsed.heading) ===
-        JSON.stringify(['student', 'started', 'date', 'day', 'ROI', 'total profit (thousands)', 'how it ended']),
+        JSON.stringify(['student', 'started', 'date', 'day', 'ROI', 'total profit (thousands)', 'how it ended', 'round']),
         'the CSV heading: ' + parsed.heading);
   check(parsed.games.length === kGames + 1, `${parsed.games.length} games in the CSV`);
   for (const row of rows) {
