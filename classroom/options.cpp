@@ -1,8 +1,10 @@
 #include "classroom/options.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <cstdlib>
 #include <fstream>
 
+#include "classroom/server/server_settings.h"
 #include "console/command_line.h"
 
 namespace classroom {
@@ -221,6 +223,56 @@ std::string defaultDataFolder() {
   if (state && state[0] == '/') return std::string(state) + "/teaching-suite/classroom";
   const char* home = std::getenv("HOME");
   return std::string(home && home[0] == '/' ? home : "/tmp") + "/.local/state/teaching-suite/classroom";
+}
+
+namespace {
+
+const char* const kPrograms[] = {"aviorn", "vestro", "kaldr2", "menu", "review"};
+
+}  // namespace
+
+SettingsResult settingsFromOptions(const Options& o, const MachineFacts& facts, ServerSettings& settings) {
+  SettingsResult r;
+  auto refuse = [&r](int status, std::string error) {
+    r.status = status;
+    r.error = std::move(error);
+    return r;
+  };
+  boost::system::error_code ec;
+  const auto address = boost::asio::ip::make_address(o.host, ec);
+  if (ec) return refuse(2, "--host needs an IP address, not " + o.host);
+  if (!address.is_loopback() && o.classCode.size() < kMinClassCode)
+    return refuse(2, "other machines can reach " + o.host + ": give the students a class code of at least " +
+                         std::to_string(kMinClassCode) + " characters with --code-file or CLASSROOM_CODE");
+
+  settings.options = o;
+  settings.suiteFolder = facts.suiteFolder;
+  for (const char* p : kPrograms) {
+    std::string path = facts.suiteFolder + "/" + p;
+    if (facts.isProgram(path)) settings.programs[p] = path;
+  }
+  if (settings.programs.empty()) return refuse(1, "none of the suite's programs is in " + facts.suiteFolder);
+  settings.printerFolder = facts.printerFolder;
+  if (settings.printerFolder.empty()) r.notes.push_back("the stand-in printer is missing: kaldr2 cannot print");
+  if (o.sandbox) {
+    settings.bwrap = "/usr/bin/bwrap";
+    if (!facts.isProgram(settings.bwrap)) return refuse(2, "--sandbox needs bubblewrap (" + settings.bwrap + ")");
+  }
+  settings.dataFolder = o.data.empty() ? facts.defaultDataFolder : o.data;
+  settings.teacherCode = o.teacherCode.empty() ? facts.randomTeacherCode() : o.teacherCode;
+  settings.caps = sizeCaps(facts.descriptors, o.maxSessions, o.maxPerAddress);
+  for (const auto& line : settings.caps.lowered) r.notes.push_back(line);
+
+  // The names a Host header may give: the address listened on, the proxy's
+  // names, and with a class code (students on other machines) every
+  // address of this machine and its name.
+  if (!address.is_unspecified()) settings.hostNames.push_back(address.to_string());
+  for (const auto& name : o.publicHosts) settings.hostNames.push_back(name);
+  if (!o.classCode.empty()) {
+    for (const auto& a : facts.addresses) settings.hostNames.push_back(a);
+    if (!facts.hostName.empty()) settings.hostNames.push_back(facts.hostName);
+  }
+  return r;
 }
 
 }  // namespace classroom

@@ -64,4 +64,31 @@ CodeError settleCodes(Options& o, const std::function<const char*(const char*)>&
 // ~/.local/state) /teaching-suite/classroom.
 std::string defaultDataFolder();
 
+struct ServerSettings;
+
+// What the settings are made of besides the options: what start found on
+// this machine. main() asks the system; a test gives its own.
+struct MachineFacts {
+  std::string suiteFolder;    // the classroom's own folder, where the programs are
+  std::string printerFolder;  // the stand-in lp's, "" when missing
+  std::function<bool(const std::string& path)> isProgram;  // an executable file there
+  std::string defaultDataFolder;
+  long descriptors = 1024;  // the open files allowed
+  std::vector<std::string> addresses;  // the machine's addresses a student may type (no link-local ones)
+  std::string hostName;                // "" when it has none
+  std::function<std::string()> randomTeacherCode;
+};
+
+// The options as the server runs with them, or why it cannot run: status 2
+// for options that cannot work together (--host not an address, other
+// machines without a class code, --sandbox without bubblewrap), 1 for a
+// machine without the suite's programs. `notes` gets a line for each thing
+// the server does without (the stand-in printer, caps made smaller).
+struct SettingsResult {
+  int status = 0;     // 0: `settings` is filled in
+  std::string error;  // for the user, without the program's name
+  std::vector<std::string> notes;
+};
+SettingsResult settingsFromOptions(const Options& o, const MachineFacts& facts, ServerSettings& settings);
+
 }  // namespace classroom

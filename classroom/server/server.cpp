@@ -259,22 +259,22 @@ Reply Server::start(const std::string& typedName, const std::string& program,
                            [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
                            [this] { return lesson_->greeting(); }};
   auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
-  ChildSpec spec;
-  spec.folder = folder;
-  spec.env = programEnvironment(settings_.printerFolder, folder);
+  Launch launch;
+  launch.folder = folder;
+  launch.env = programEnvironment(settings_.printerFolder, folder);
   if (settings_.options.sandbox) {
-    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env);
-    spec.path = settings_.bwrap;
-    spec.env.clear();
+    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env);
+    launch.path = settings_.bwrap;
+    launch.env.clear();
   } else {
-    spec.path = it->second;
-    spec.argv = {program};
+    launch.path = it->second;
+    launch.argv = {program};
   }
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
-  if (!session->start(spec)) return errorReply(500, "The program could not be started.");
+  if (!session->start(launch)) return errorReply(500, "The program could not be started.");
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});

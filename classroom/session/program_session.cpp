@@ -49,8 +49,8 @@ ProgramSession::~ProgramSession() {
   if (relay_) relay_->close();
 }
 
-bool ProgramSession::start(const ChildSpec& spec) {
-  Child c = startChild(spec);
+bool ProgramSession::start(const Launch& launch) {
+  Child c = startChild(launch);
   if (c.pid < 0) return false;
   pid_ = c.pid;
   std::weak_ptr<ProgramSession> weak = weak_from_this();

@@ -68,7 +68,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
 
-  bool start(const ChildSpec& spec);
+  bool start(const Launch& launch);
   const std::string& id() const { return names_.id; }
   const std::string& secret() const { return names_.secret; }
   const std::string& student() const { return names_.student; }

@@ -1,8 +1,7 @@
 // The board for the projector: the current round's airline games ranked
 // by ROI to date, with the ROI chart, renewed every 2 seconds. Hide names
 // shows "Student 1" to "Student N" in the order the games began.
-'use strict';
-(function () {
+import * as chart from './chart.js';
   const body = document.querySelector('#ranking tbody');
   const state = document.getElementById('board-state');
   const note = document.getElementById('board-message');
@@ -48,7 +47,7 @@
     }));
     document.getElementById('no-games').hidden = ranked.length > 0;
     const named = series.map((s) => ({ ...s, key: `${s.session}/${s.game || 1}`, name: shown(s.session, s.name) }));
-    window.ClassroomChart.draw(document.getElementById('board-chart'), named, 'roi', '', '%');
+    chart.draw(document.getElementById('board-chart'), named, 'roi', '', '%');
     state.textContent = [lesson.round > 0 ? lesson.label : '', lesson.paused ? 'paused' : '',
                          lesson.stopAt ? `stop at day ${lesson.stopAt}` : ''].filter(Boolean).join(' · ');
   }
@@ -85,4 +84,3 @@
   });
   showHidden();
   refresh();
-})();

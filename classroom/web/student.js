@@ -1,7 +1,8 @@
 // The student's page: the form, then the chosen program in the terminal,
 // with a key bar for touch screens and a Leave button.
-'use strict';
-(function () {
+import * as keyBarKeys from './key_bar.js';
+import * as spoken from './spoken.js';
+import * as terminals from './terminal.js';
   const form = document.getElementById('form');
   const message = document.getElementById('message');
   const start = document.getElementById('start');
@@ -114,8 +115,8 @@
     keysToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
     if (terminal) terminal.fit();
   }
-  window.ClassroomKeyBar.fill(keyBar, () => terminal && terminal.term);
-  window.ClassroomKeyBar.offer(keyBar, '');
+  keyBarKeys.fill(keyBar, () => terminal && terminal.term);
+  keyBarKeys.offer(keyBar, '');
   const keptChoice = localStorage.getItem(keysKey);
   showKeys(keptChoice === null ? touch : keptChoice === 'on');
   for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
@@ -129,11 +130,11 @@
     start.hidden = true;
     session.hidden = false;
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(document.getElementById('screen-box'),
-                                                       document.getElementById('screen'));
+      terminal = await terminals.create(document.getElementById('screen-box'),
+                                        document.getElementById('screen'));
       terminal.term.onData((d) => sendKeys(encoder.encode(d)));
       terminal.term.onBinary((d) => sendKeys(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
-      window.ClassroomSpoken.follow(terminal.term, document.getElementById('spoken'));
+      spoken.follow(terminal.term, document.getElementById('spoken'));
     } else {
       terminal.term.reset();
     }
@@ -204,11 +205,11 @@
         lostSince = 0;
         showPaused('');  // told again at each attach while it lasts
         showStatus(m.program);
-        window.ClassroomKeyBar.offer(keyBar, m.program);
+        keyBarKeys.offer(keyBar, m.program);
         printoutLink.hidden = !m.printouts;
       } else if (m.type === 'program') {
         showStatus(m.name);
-        window.ClassroomKeyBar.offer(keyBar, m.name);
+        keyBarKeys.offer(keyBar, m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
       } else if (m.type === 'paused') {
@@ -337,4 +338,3 @@
   } else {
     fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null, a.name); }).catch(() => {});
   }
-})();

@@ -2,8 +2,9 @@
 // filtered, updated in place), a live view of one, the day's sessions from
 // the record with their recordings, the airline game's table and charts,
 // and the Collect and results downloads.
-'use strict';
-(function () {
+import * as chart from './chart.js';
+import * as replay from './replay.js';
+import * as terminals from './terminal.js';
   const message = document.getElementById('message');
   const grid = document.getElementById('grid');
   const empty = document.getElementById('empty');
@@ -234,7 +235,7 @@
       b.dataset.action = 'replay';
       b.dataset.id = s.id;
       b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
-      b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
+      b.addEventListener('click', () => replay.open(s, b));
       const a = document.createElement('a');
       a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
       a.setAttribute('download', '');
@@ -283,8 +284,8 @@
 
   function drawCharts() {
     const only = chartOnly.value;
-    window.ClassroomChart.draw(document.getElementById('chart-roi'), series, 'roi', only, '%');
-    window.ClassroomChart.draw(document.getElementById('chart-profit'), series, 'profit', only, '');
+    chart.draw(document.getElementById('chart-roi'), series, 'roi', only, '%');
+    chart.draw(document.getElementById('chart-profit'), series, 'profit', only, '');
   }
 
   function showSeries(list) {
@@ -458,8 +459,8 @@
     liveTitle.textContent = `${name}: ${program} (live, read-only)`;
     document.getElementById('live-close').focus();
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
-                                                       { readOnly: true });
+      terminal = await terminals.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
+                                        { readOnly: true });
     }
     terminal.term.reset();
     terminal.fit();
@@ -496,4 +497,3 @@
   });
 
   signIn().then(() => { showJoin().catch(() => {}); refresh(); });
-})();
