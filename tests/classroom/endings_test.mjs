@@ -18,6 +18,8 @@ const room = await startClassroom(['--teacher-code', 'teacher-code-1', '--max-se
 const names = ['Müller, Jürgen', 'Åsa Lindqvist', 'Zoë', 'Łukasz', 'Nguyễn An'];
 const nameOf = (i) => names[i - 1] || `Pilot ${i}`;
 const has = (s, text) => s.bytes.toString('utf8').includes(text);
+const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code-1' })).cookie);
+const teacherGet = async (p) => fetch(room.base + p, { headers: { Cookie: teacher } });
 
 // Every route's fare lowered to the least: 60 price dialogs, while no time passes.
 let cheapest = '';
@@ -36,7 +38,11 @@ async function play(i, how = 'fired') {
   key('1');
   await waitFor(`the route page of game ${i}`, () => has(s, 'List1'), 60000);
   if (how === 'quit') {
-    await waitFor(`a day of game ${i}`, () => has(s, ' 2 January'), 60000);
+    const id = started.body.session.split('.')[0];
+    await waitFor(`a day of game ${i} in the record`, async () => {
+      const c = await (await teacherGet('api/teacher/class?day=all')).json();
+      return c.aviorn.some((g) => g.session === id && g.day >= 2);
+    }, 60000);
     key('q');
   } else {
     key(cheapest);
@@ -63,8 +69,7 @@ function dayOfYear(date) {
 try {
   const [quitter, ...ids] = await Promise.all([play(kGames + 1, 'quit'),
     ...Array.from({ length: kGames }, (_, i) => play(i + 1))]);
-  const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code-1' })).cookie);
-  const get = async (p) => fetch(room.base + p, { headers: { Cookie: teacher } });
+  const get = teacherGet;
   const rows = await waitFor('every game in the airline table', async () => {
     const c = await (await get('api/teacher/class?day=all')).json();
     return c.aviorn.length === kGames + 1 && c.aviorn.every((g) => !g.running) ? c.aviorn : null;
@@ -109,7 +114,7 @@ heading, games = rows[0], []
 for r in rows[1:]:
     student, started, date, day, roi, profit, how, round_ = r
     datetime.datetime.strptime(started, '%Y-%m-%d %H:%M')
-    assert re.fullmatch(r'-?\d+\.\d', roi), 'ROI ' + roi
+    assert re.fullmatch(r'-?\\d+\\.\\d', roi), 'ROI ' + roi
     games.append({'student': student, 'date': date, 'day': int(day), 'roi': float(roi), 'profit': int(profit),
                   'how': how})
 print(json.dumps({'heading': heading, 'games': games}))
