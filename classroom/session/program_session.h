@@ -54,6 +54,7 @@ struct SessionServices {
 
 struct SessionNames {
   std::string id, secret, student, program, folder;
+  std::string address = {};  // the client's, as clientAddress() gives it
 };
 
 class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
@@ -77,6 +78,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   const std::string& student() const { return names_.student; }
   const std::string& program() const { return names_.program; }
   const std::string& folder() const { return names_.folder; }
+  const std::string& address() const { return names_.address; }
   // The program running now: after a hand-over (vestro to review) the one
   // handed to, as long as it is one of the suite's.
   std::string runningProgram() const;
