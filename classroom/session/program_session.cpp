@@ -134,6 +134,8 @@ void ProgramSession::resumeOutput() {
   if (relay_ && !studentBehind()) relay_->resume();
 }
 
+std::string ProgramSession::redrawBytes() const { return screen_ ? screen_->redrawBytes() : ""; }
+
 void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
 
 void ProgramSession::onAviornDecided(SessionScreen::Decided decided) {
