@@ -75,6 +75,16 @@ TEST(Routes, TheEdgeRefusesWhatNoPageOfThisClassroomSends) {
   });
   EXPECT_TRUE(route(view, foreignHost).closes()) << "a foreign Host ends the connection";
   EXPECT_FALSE(route(view, request("GET", "/")).closes());
+
+  // A page is revalidated every time; the browser's copy, when it is this
+  // one, gets 304 and no body.
+  const Reply page = route(view, request("GET", "/"));
+  EXPECT_EQ(page.header("Cache-Control"), "no-cache");
+  ASSERT_FALSE(page.header("ETag").empty());
+  const Reply again = route(view, request("GET", "/", {{"if-none-match", page.header("ETag")}}));
+  EXPECT_EQ(again.status, 304);
+  EXPECT_EQ(again.body, "");
+  EXPECT_EQ(route(view, request("GET", "/", {{"if-none-match", "\"other\""}})).status, 200);
 }
 
 TEST(Routes, AStudentStartsWithTheClassCodeOnce) {
@@ -156,7 +166,7 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
       {"a day that is none", request("GET", "/api/teacher/class?day=monday", {{"cookie", kTeacher}}), 400,
        "application/json", "The day is YYYY-MM-DD or all."},
       {"the results", request("GET", "/api/teacher/results.csv?day=all", {{"cookie", kTeacher}}), 200, "text/csv",
-       "student,started,date,day,ROI,total profit,how it ended,round\r\n"},
+       "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n"},
       {"the series", request("GET", "/api/teacher/series", {{"cookie", kTeacher}}), 200, "application/json", "[]"},
       {"Collect", request("GET", "/api/teacher/collect?day=all", {{"cookie", kTeacher}}), 200, "text/plain", ""},
       {"the join box", request("GET", "/api/teacher/join", {{"cookie", kTeacher}}), 200, "application/json",
