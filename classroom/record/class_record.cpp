@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <iterator>
 
 #include "classroom/server/names.h"
 
 namespace classroom {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: sessions and aviorn's games; 2: each session names the server that runs it.
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS sessions (
@@ -21,11 +23,12 @@ CREATE TABLE IF NOT EXISTS sessions (
   name TEXT NOT NULL,
   program TEXT NOT NULL,
   folder TEXT NOT NULL,
-  started_at INTEGER NOT NULL,
+  started_at BIGINT NOT NULL,
   started TEXT NOT NULL,
   day TEXT NOT NULL,
   ended TEXT,
-  how TEXT
+  how TEXT,
+  server TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS sessions_by_day ON sessions (day, started_at);
 CREATE TABLE IF NOT EXISTS aviorn_games (
@@ -46,11 +49,19 @@ CREATE TABLE IF NOT EXISTS aviorn_days (
 );
 )";
 
-constexpr const char* kSessionColumns =
-    "id, typed_name, name, program, folder, started, day, ifnull(ended, ''), ifnull(how, '')";
+// The steps from each earlier version to the next: kUpgrades[v] takes a
+// record of version v to v + 1.
+constexpr const char* kUpgrades[] = {
+    "",
+    "ALTER TABLE sessions ADD COLUMN server TEXT NOT NULL DEFAULT ''",
+};
+static_assert(std::size(kUpgrades) == kSchemaVersion);
 
-SessionRow rowOf(const SqliteStatement& q) {
-  return {q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+constexpr const char* kSessionColumns =
+    "id, typed_name, name, program, folder, started, day, coalesce(ended, ''), coalesce(how, ''), server";
+
+SessionRow rowOf(const Statement& q) {
+  return {q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8), q.text(9)};
 }
 
 std::string localTime(std::time_t t, const char* format) {
@@ -99,11 +110,31 @@ std::optional<DayChoice> parseDayChoice(const std::string& text, const std::stri
 std::string localDay(std::time_t t) { return localTime(t, "%Y-%m-%d"); }
 std::string localMinute(std::time_t t) { return localTime(t, "%Y-%m-%d %H:%M"); }
 
-ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now)
-    : db_(std::move(db)), path_(std::move(path)), now_(std::move(now)) {}
+ClassRecord::ClassRecord(std::unique_ptr<Database> db, std::string path, std::string server, Now now)
+    : db_(std::move(db)), path_(std::move(path)), server_(std::move(server)), now_(std::move(now)) {}
 
 ClassRecord::Lock::~Lock() {
   if (fd >= 0) ::close(fd);
+}
+
+bool ClassRecord::prepare(std::string& error) {
+  Transaction t(*db_);
+  const int version = db_->version();
+  if (version > kSchemaVersion) {
+    error = "was written by a newer classroom (record version " + std::to_string(version) +
+            "; this classroom reads version " + std::to_string(kSchemaVersion) + " and earlier)";
+    return false;
+  }
+  // An earlier version's record is brought up to this one in the same
+  // transaction: all of it, or (on any failure) none of it.
+  for (int v = version; v > 0 && v < kSchemaVersion; ++v) db_->exec(kUpgrades[v]);
+  db_->exec(kSchema);
+  db_->setVersion(kSchemaVersion);
+  auto mark = db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL AND server = ?3");
+  mark.bind(1, localMinute(now_())).bind(2, endHow(SessionEnd::ServerStopped)).bind(3, server_).run();
+  stoppedAtOpen_ = static_cast<int>(db_->changes());
+  t.commit();
+  return true;
 }
 
 std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
@@ -126,26 +157,14 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
     db->exec("PRAGMA foreign_keys = ON");
-    {
-      auto v = db->prepare("PRAGMA user_version");
-      v.step();
-      const auto version = v.integer(0);
-      if (version > kSchemaVersion) {
-        error = path + " was written by a newer classroom";
-        return nullptr;
-      }
-    }
-    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
+    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, "", std::move(now)));
     record->lock_ = std::move(lock);
-    SqliteTransaction t(*record->db_);
-    record->db_->exec(kSchema);
-    record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-    auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
-    mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
-    record->stoppedAtOpen_ = static_cast<int>(record->db_->changes());
-    t.commit();
+    if (!record->prepare(error)) {
+      error = path + " " + error;
+      return nullptr;
+    }
     return record;
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
     error = path + ": " + e.what();
     return nullptr;
   }
@@ -153,12 +172,12 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
 
 bool ClassRecord::write(const std::function<void()>& change) {
   try {
-    SqliteTransaction t(*db_);
+    Transaction t(*db_);
     change();
     t.commit();
     lastErrorNoRoom_ = false;
     return true;
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
     // A full disk is told once, not at every try.
     if (!(e.noRoom() && lastErrorNoRoom_))
       std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
@@ -170,8 +189,8 @@ bool ClassRecord::write(const std::function<void()>& change) {
 bool ClassRecord::sessionStarted(const SessionStart& s) {
   return write([&] {
     db_->prepare(
-           "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day) "
-           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+           "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day, server) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
         .bind(1, s.id)
         .bind(2, s.secret)
         .bind(3, s.typedName)
@@ -181,6 +200,7 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
         .bind(7, static_cast<std::int64_t>(s.started))
         .bind(8, localMinute(s.started))
         .bind(9, localDay(s.started))
+        .bind(10, server_)
         .run();
   });
 }
@@ -297,7 +317,7 @@ std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::s
                           " ORDER BY started_at, rowid");
     if (!parameter.empty()) q.bind(1, parameter);
     while (q.step()) out.push_back(rowOf(q));
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
     std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
   }
   return out;
@@ -321,7 +341,7 @@ std::optional<SessionRow> ClassRecord::byToken(const std::string& token) const {
     auto q = db_->prepare("SELECT secret FROM sessions WHERE id = ?1");
     q.bind(1, id);
     if (!q.step() || !sameCode(token.substr(dot + 1), q.text(0))) return std::nullopt;
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
     return std::nullopt;
   }
   return session(id);
@@ -342,7 +362,7 @@ std::vector<AviornGame> ClassRecord::games(const DayChoice& choice) const {
         out.push_back(std::move(game));
       }
     }
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
     std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
   }
   return out;
@@ -353,7 +373,7 @@ std::vector<std::string> ClassRecord::days() const {
   try {
     auto q = db_->prepare("SELECT DISTINCT day FROM sessions ORDER BY day DESC");
     while (q.step()) out.push_back(q.text(0));
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
   }
   return out;
 }

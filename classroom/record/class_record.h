@@ -46,6 +46,7 @@ struct SessionRow {
   std::string day;      // the local day of the start, "2027-01-05"
   std::string ended;    // local time of the end, "" while it runs
   std::string how;      // a text of SessionEnd, "" while it runs
+  std::string server;   // the server that runs it, in a shared record; "" in a data folder's own
   bool running() const { return how.empty(); }
 };
 
@@ -125,7 +126,10 @@ class ClassRecord {
   const std::string& path() const { return path_; }
 
  private:
-  ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now);
+  ClassRecord(std::unique_ptr<Database> db, std::string path, std::string server, Now now);
+  // Makes or upgrades the tables and marks this server's sessions left
+  // running as stopped; false (with `error`) for a record it cannot read.
+  bool prepare(std::string& error);
   struct Lock {
     int fd = -1;
     Lock() = default;
@@ -147,8 +151,9 @@ class ClassRecord {
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
 
   Lock lock_;
-  std::unique_ptr<SqliteDatabase> db_;
+  std::unique_ptr<Database> db_;
   std::string path_;
+  std::string server_;
   Now now_;
   int stoppedAtOpen_ = 0;
   bool lastErrorNoRoom_ = false;

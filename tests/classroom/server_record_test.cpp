@@ -31,7 +31,7 @@ TEST(ResultsCsv, FieldsAreQuotedAndNeverAFormula) {
 }
 
 SessionRow row(const std::string& id, const std::string& name, const std::string& how) {
-  return {id, name, name, "aviorn", "/f", "2027-01-05 09:14", "2027-01-05", how.empty() ? "" : "2027-01-05 10:00", how};
+  return {id, name, name, "aviorn", "/f", "2027-01-05 09:14", "2027-01-05", how.empty() ? "" : "2027-01-05 10:00", how, ""};
 }
 
 TEST(ResultsCsv, OneRowPerGameWithHowItEnded) {
