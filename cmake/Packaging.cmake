@@ -64,8 +64,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time dependencies, computed by dpkg-shlibdeps from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the libraries: the classroom serves Debian's DejaVu Sans Mono.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # Printing goes through lp.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, bubblewrap")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode teaching programs for decision making and creativity")

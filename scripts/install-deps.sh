@@ -29,7 +29,9 @@ list=(
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files
   npm:npm            # npm ci fetches the pinned web packages
-  fonts-dejavu-core  # the terminal's font in the page
+  fonts-dejavu-core  # the terminal's font in the page, cut down by the build
+  python3-fonttools  # ... with fontTools' subsetter
+  python3-brotli     # ... into WOFF2
   bubblewrap         # --sandbox
   @tests
   libgtest-dev

@@ -8,12 +8,16 @@
 //   vestro's entry line (40 keys), and to the animation frame that shows
 //   it; beside it, in the same run, the anchor: a bare page's key to its
 //   echo over a WebSocket of its own, with no terminal.
+// - the first load's bytes: everything the start page fetches with an empty
+//   cache, as sent (headers and compressed bodies); with TTYD=path, beside
+//   it in the same run, ttyd's page running aviorn, loaded the same way.
 // Medians and the largest, in milliseconds.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { startTtyd } from './ttyd.mjs';
 
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const trials = Number(process.argv[3] || 10);
@@ -33,6 +37,21 @@ const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
 if (process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
                                          defaultViewport: { width: 1280, height: 860 } });
+
+// The bytes a page's first load takes, with an empty cache: every
+// response's encoded length (headers included) until the network is quiet.
+async function firstLoadBytes(url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  let bytes = 0, files = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; files += 1; });
+  await page.goto(url, { waitUntil: 'networkidle0' });
+  await page.evaluate(() => document.fonts.ready);
+  await context.close();
+  return { bytes, files };
+}
 
 async function startSession(program) {
   const r = await fetch(base + 'api/start', { method: 'POST', body: new URLSearchParams({ name: 'bench', program }),
@@ -153,7 +172,10 @@ const stats = (xs) => {
   const s = xs.slice().sort((a, b) => a - b);
   return { median: +s[Math.floor(s.length / 2)].toFixed(1), max: +s[s.length - 1].toFixed(1), n: s.length };
 };
-process.on('exit', () => server.kill('SIGTERM'));
+process.on('exit', () => {
+  server.kill('SIGTERM');
+  fs.rmSync(data, { recursive: true, force: true });
+});
 try {
   const cold = [], warm = [], click = [];
   for (let i = 0; i < trials; i++) {
@@ -166,11 +188,19 @@ try {
   const keysContext = await browser.createBrowserContext();
   const keys = await keysToScreen(keysContext);
   const bare = await keysToBareEcho(keysContext);
-  console.log(JSON.stringify({ loadToFirstScreenColdMs: stats(cold), loadToFirstScreenWarmMs: stats(warm),
+  const firstLoad = await firstLoadBytes(base);
+  let ttydFirstLoad;
+  if (process.env.TTYD) {
+    const ttyd = await startTtyd(process.env.TTYD, path.join(bin, 'aviorn'));
+    try { ttydFirstLoad = await firstLoadBytes(ttyd.base); } finally { await ttyd.stop(); }
+  }
+  console.log(JSON.stringify({ firstLoad, ttydFirstLoad, loadToFirstScreenColdMs: stats(cold), loadToFirstScreenWarmMs: stats(warm),
                                clickToFirstScreenMs: stats(click), keyToScreenMs: stats(keys.drawnTimes),
                                keyToNextFrameMs: stats(keys.frameTimes), keyToBareEchoMs: stats(bare) }));
 } finally {
   await browser.close();
   server.kill('SIGTERM');
+  await new Promise((r) => (server.exitCode === null && server.signalCode === null ? server.on('exit', r) : r()));
   fs.rmSync(userDataDir, { recursive: true, force: true });
+  fs.rmSync(data, { recursive: true, force: true });
 }

@@ -88,23 +88,25 @@ std::string path(const Request& req) {
 Response staticFile(Server& server, const Request& req) {
   const StaticFile* f = server.files().find(path(req));
   if (!f) return reply(req, http::status::not_found, "text/plain; charset=utf-8", "Not found\n");
-  bool gz = !f->gzipped.empty() && req[http::field::accept_encoding].find("gzip") != beast::string_view::npos;
+  Encoding encoding = chooseEncoding(req[http::field::accept_encoding], *f);
+  const std::string& bytes = bodyIn(*f, encoding);
   Response res{http::status::ok, req.version()};
   common(res);
   res.set(http::field::content_type, f->type);
-  res.set(http::field::etag, f->etag);
+  const std::string etag = etagIn(*f, encoding);
+  res.set(http::field::etag, etag);
   res.set(http::field::vary, "Accept-Encoding");
   res.set(http::field::cache_control, f->page ? "no-cache" : "public, max-age=3600");
   res.keep_alive(req.keep_alive());
-  if (req[http::field::if_none_match] == f->etag) {
+  if (req[http::field::if_none_match] == etag) {
     res.result(http::status::not_modified);
     res.prepare_payload();
     return res;
   }
-  if (gz) res.set(http::field::content_encoding, "gzip");
-  if (req.method() != http::verb::head) res.body() = gz ? f->gzipped : f->body;
+  if (encoding != Encoding::Identity) res.set(http::field::content_encoding, encodingName(encoding));
+  if (req.method() != http::verb::head) res.body() = bytes;
   res.prepare_payload();
-  if (req.method() == http::verb::head) res.content_length(gz ? f->gzipped.size() : f->body.size());
+  if (req.method() == http::verb::head) res.content_length(bytes.size());
   return res;
 }
 

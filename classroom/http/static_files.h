@@ -5,12 +5,14 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace classroom {
 
 struct StaticFile {
   std::string type;  // Content-Type
   std::string body;
+  std::string brotli;   // "" when not worth it
   std::string gzipped;  // "" when not worth it
   std::string etag;
   bool page = false;  // HTML: revalidated every time; the rest is cached
@@ -26,6 +28,17 @@ class StaticFiles {
  private:
   std::map<std::string, StaticFile> files_;
 };
+
+// How a file goes to a browser: compressed as its Accept-Encoding allows
+// (Brotli before gzip, a q of 0 refusing), among the forms the file has.
+enum class Encoding { Identity, Brotli, Gzip };
+Encoding chooseEncoding(std::string_view acceptEncoding, const StaticFile& file);
+// The Content-Encoding name and the bytes of that form.
+std::string_view encodingName(Encoding e);
+const std::string& bodyIn(const StaticFile& file, Encoding e);
+// Each form has a tag of its own, so that a cache never answers one
+// encoding's request with another's bytes.
+std::string etagIn(const StaticFile& file, Encoding e);
 
 // The web folder beside the executable: <exe>/../share/teaching-suite/classroom/web.
 std::string webFolder(const std::string& exeDir);

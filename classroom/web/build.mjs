@@ -1,8 +1,8 @@
 // Lays out the classroom's served folder:
 //   node build.mjs OUT NODE_MODULES WEB_SOURCES FONT GUIDE_MD GUIDE_IMAGES
-// Every served file is copied into OUT with a gzipped twin (but the font and
-// the images), and OUT/files.txt lists "URL-PATH FILE TYPE" for the server's
-// fixed map.
+// Every served file is copied into OUT with a Brotli and a gzipped twin (but
+// the font, which WOFF2 compresses already, and the images), and OUT/files.txt
+// lists "URL-PATH FILE TYPE" for the server's fixed map.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -12,7 +12,7 @@ const [out, modules, web, font, guideMd, guideImages, paletteJs] = process.argv.
 const require = createRequire(path.join(path.resolve(modules), 'noop.js'));
 
 const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.ttf': 'font/ttf',
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2',
   '.png': 'image/png', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.svg': 'image/svg+xml',
   '.gif': 'image/gif', '.txt': 'text/plain',
 };
@@ -26,8 +26,15 @@ function put(url, file, bytes, { twin = true } = {}) {
   if (!type) throw new Error(`no type for ${file}`);
   fs.mkdirSync(path.dirname(path.join(out, file)), { recursive: true });
   fs.writeFileSync(path.join(out, file), bytes);
-  if (twin && !/^image\/(png|jpeg|gif)$/.test(type)) {
+  if (twin && !/^(image\/(png|jpeg|gif)|font\/woff2)$/.test(type)) {
     fs.writeFileSync(path.join(out, file + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
+    fs.writeFileSync(path.join(out, file + '.br'), zlib.brotliCompressSync(bytes, {
+      params: {
+        [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+        [zlib.constants.BROTLI_PARAM_MODE]: zlib.constants.BROTLI_MODE_TEXT,
+      },
+    }));
   }
   list.push(`${url} ${file} ${type}`);
 }
@@ -46,9 +53,8 @@ put('/app/chart.js', 'chart.js', own('chart.js'));
 put('/app/replay.js', 'replay.js', own('replay.js'));
 put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.js')));
 put('/app/xterm.css', 'xterm.css', fs.readFileSync(require.resolve('@xterm/xterm/css/xterm.css')));
-// The font is Debian's file, reached through a link once installed; a
-// gzipped twin would be a frozen copy of it, so it is served as it stands.
-put('/app/DejaVuSansMono.ttf', 'DejaVuSansMono.ttf', fs.readFileSync(font), { twin: false });
+// The font as the build cut it down from Debian's (WOFF2, compressed already).
+put('/app/DejaVuSansMono.woff2', 'DejaVuSansMono.woff2', fs.readFileSync(font));
 
 // The teachers' guide, from Markdown.
 const { Marked } = require('marked');

@@ -157,15 +157,59 @@ TEST_F(WebFolder, AListLeavingTheFolderIsRefused) {
   EXPECT_NE(error.find("bad name"), std::string::npos);
 }
 
-TEST_F(WebFolder, GzippedTwinIsKeptWhenSmaller) {
+TEST_F(WebFolder, CompressedTwinsAreKeptWhenSmaller) {
   std::string big(4000, 'a');
   write("index.html", big);
   write("index.html.gz", "tiny");
-  write("files.txt", "/ index.html text/html\n");
+  write("index.html.br", "tinier");
+  write("small.css", "p{}");
+  write("small.css.gz", "p{} but gzipped and longer");
+  write("files.txt", "/ index.html text/html\n/s.css small.css text/css\n");
   StaticFiles files;
   std::string error;
   ASSERT_TRUE(files.load(dir_.string(), error)) << error;
   EXPECT_EQ(files.find("/")->gzipped, "tiny");
+  EXPECT_EQ(files.find("/")->brotli, "tinier");
+  EXPECT_EQ(files.find("/s.css")->gzipped, "");
+  EXPECT_EQ(chooseEncoding("gzip, br", *files.find("/s.css")), Encoding::Identity);
+}
+
+TEST(AcceptEncoding, BrotliThenGzipAsTheBrowserAllows) {
+  StaticFile both;
+  both.body = "plain";
+  both.brotli = "br bytes";
+  both.gzipped = "gz bytes";
+  both.etag = "\"abc\"";
+  StaticFile gzipOnly = both;
+  gzipOnly.brotli.clear();
+  struct Case {
+    const char* accept;
+    const StaticFile& file;
+    Encoding expected;
+  } cases[] = {
+      {"gzip, deflate, br, zstd", both, Encoding::Brotli},  // chromium's
+      {"gzip, deflate", both, Encoding::Gzip},
+      {"", both, Encoding::Identity},
+      {"identity", both, Encoding::Identity},
+      {"br;q=0, gzip", both, Encoding::Gzip},
+      {"gzip;q=0", both, Encoding::Identity},
+      {"gzip;q=0.0, br;q=0", both, Encoding::Identity},
+      {"br;q=0.2, gzip;q=0.8", both, Encoding::Gzip},
+      {"BR", both, Encoding::Brotli},
+      {"*", both, Encoding::Brotli},
+      {"*;q=0", both, Encoding::Identity},
+      {"*, br;q=0", both, Encoding::Gzip},
+      {"xgzip, gzipx, brotli", both, Encoding::Identity},  // names, not substrings
+      {"br", gzipOnly, Encoding::Identity},
+      {"gzip, br", gzipOnly, Encoding::Gzip},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chooseEncoding(c.accept, c.file), c.expected) << '"' << c.accept << '"';
+  EXPECT_EQ(bodyIn(both, Encoding::Brotli), "br bytes");
+  EXPECT_EQ(bodyIn(both, Encoding::Identity), "plain");
+  // Each form its own tag.
+  EXPECT_EQ(etagIn(both, Encoding::Identity), "\"abc\"");
+  EXPECT_EQ(etagIn(both, Encoding::Brotli), "\"abc-br\"");
+  EXPECT_EQ(etagIn(both, Encoding::Gzip), "\"abc-gzip\"");
 }
 
 }  // namespace

@@ -52,21 +52,16 @@ for p in "$@"; do
   fi
 done
 # The classroom belongs to the package: its server, its web files, the
-# printer stand-in of its programs, and Debian's font through a link (no
-# copy of it, compressed or not).
+# printer stand-in of its programs, and the page's font as the build cut it
+# down (WOFF2, under its own licence in the copyright file).
 web=usr/share/teaching-suite/classroom/web
 expect -rw-r--r-- "$web/files.txt"
 expect -rw-r--r-- "$web/index.html"
 expect -rw-r--r-- "$web/xterm.js"
 expect -rwxr-xr-x usr/libexec/teaching-suite/classroom/lp
 expect -rw-r--r-- usr/lib/systemd/system/classroom.service
-expect lrwxrwxrwx "$web/DejaVuSansMono.ttf"
-if [ -L "$out/tree/$web/DejaVuSansMono.ttf" ]; then
-  target=$(cd "$out/tree/$web" && realpath -m --relative-to="$out/tree" "$(readlink DejaVuSansMono.ttf)")
-  [ "$target" = usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || fail "the font's link points at $target"
-fi
-grep -q "DejaVuSansMono" <(grep -v "^lrwxrwxrwx ./$web/DejaVuSansMono.ttf$" "$out/contents") &&
-  fail "a copy of the font beside its link: $(grep DejaVuSansMono "$out/contents" | tr '\n' ' ')"
+expect -rw-r--r-- "$web/DejaVuSansMono.woff2"
+expect -rw-r--r-- "$web/xterm.js.br"
 expect -rw-r--r-- "usr/share/doc/$name/copyright"
 expect -rw-r--r-- "usr/share/doc/$name/changelog.gz"
 copyright=$out/tree/usr/share/doc/$name/copyright
@@ -75,10 +70,12 @@ if [ -f "$copyright" ]; then
     fail "the copyright file is not in Debian's machine-readable format"
   grep -qx "License: MIT" "$copyright" || fail "the copyright file names no MIT licence"
   grep -q "^Files: .*xterm" "$copyright" || fail "the copyright file leaves out xterm.js"
+  grep -q "^Files: .*DejaVuSansMono.woff2" "$copyright" && grep -qx "License: bitstream-vera" "$copyright" ||
+    fail "the copyright file leaves out the page's font and its licence"
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6 libvterm0 fonts-dejavu-core; do
+for lib in libc6 libncursesw6 libvterm0; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: '$depends'"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
