@@ -162,6 +162,13 @@ int main(int argc, char** argv) {
   std::string error;
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
+  // The servers of one class share its codes: none can make its own.
+  if (!o.record.empty() && o.teacherCode.empty()) {
+    std::fprintf(stderr,
+                 "classroom: --record needs the class's teacher code (--teacher-code-file or CLASSROOM_TEACHER_CODE), "
+                 "the same on every server\n");
+    return 2;
+  }
   // 16 characters of 36: 82 bits.
   bool randomCode = o.teacherCode.empty();
   settings.teacherCode = randomCode ? randomToken(16) : o.teacherCode;
@@ -205,6 +212,18 @@ int main(int argc, char** argv) {
   std::string teacherCode = settings.teacherCode;
   Server server(io, std::move(settings), std::move(files));
   if (!server.listen(error)) {
+    if (!o.record.empty()) {
+      // The shared record: unreachable, or not this class's, is the user's to fix.
+      if (server.recordUnreachable())
+        std::fprintf(stderr,
+                     "classroom: the shared record cannot be reached: %s\n"
+                     "classroom: check that PostgreSQL runs and takes connections there, the URI's host, port, user "
+                     "and database, and the password in PGPASSFILE (~/.pgpass) or PGPASSWORD\n",
+                     error.c_str());
+      else
+        std::fprintf(stderr, "classroom: the shared record: %s\n", error.c_str());
+      return 2;
+    }
     std::fprintf(stderr, "classroom: %s\n", error.c_str());
     return 1;
   }

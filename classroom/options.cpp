@@ -8,7 +8,8 @@ namespace classroom {
 const char* const kUsage =
     "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code-file FILE | --code CLASSCODE]\n"
     "                 [--teacher-code-file FILE | --teacher-code CODE] [--public-host NAME]\n"
-    "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--help] [--version]";
+    "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--record postgresql://...]\n"
+    "                 [--help] [--version]";
 
 namespace {
 
@@ -78,6 +79,20 @@ std::optional<std::string> infoAnswer(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+std::string recordUriProblem(const std::string& uri) {
+  const bool scheme = uri.rfind("postgresql://", 0) == 0 || uri.rfind("postgres://", 0) == 0;
+  if (!scheme) return "needs a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)";
+  const std::string rest = uri.substr(uri.find("://") + 3);
+  const std::string authority = rest.substr(0, rest.find_first_of("/?"));
+  const auto at = authority.rfind('@');
+  const bool password = (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) ||
+                        uri.find("password=") != std::string::npos;
+  if (password)
+    return "must not hold the password (every user of the machine can read a command line): "
+           "put it in the file PGPASSFILE names (~/.pgpass) or in PGPASSWORD";
+  return "";
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -88,7 +103,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     bool takesValue = a == "--host" || a == "--port" || a == "--data" || a == "--code" || a == "--teacher-code" ||
                       a == "--code-file" || a == "--teacher-code-file" || a == "--public-host" ||
-                      a == "--max-sessions" || a == "--max-per-address";
+                      a == "--max-sessions" || a == "--max-per-address" || a == "--record";
     if (!takesValue) return {std::nullopt, "unknown option " + a + "\n" + kUsage};
     if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value\n" + kUsage};
     const std::string& v = args[++i];
@@ -111,6 +126,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--public-host") {
       if (!hostName(v)) return {std::nullopt, "--public-host needs a host name (letters, digits, '-' and '.')"};
       o.publicHosts.push_back(v);
+    } else if (a == "--record") {
+      std::string why = recordUriProblem(v);
+      if (!why.empty()) return {std::nullopt, "--record " + why};
+      o.record = v;
     } else if (a == "--max-per-address") {
       auto n = number(v, 1, 100000);
       if (!n) return {std::nullopt, "--max-per-address needs a number from 1 to 100000"};

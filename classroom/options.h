@@ -30,7 +30,12 @@ struct Options {
   int maxSessions = 60;
   int maxPerAddress = kDefaultMaxPerAddress;
   bool sandbox = false;
+  std::string record;  // --record: the PostgreSQL record several servers share; "" for the data folder's own
 };
+
+// Why a --record URI cannot be taken ("" when it can): not a PostgreSQL
+// URI, or one that holds a password.
+std::string recordUriProblem(const std::string& uri);
 
 inline constexpr std::size_t kMinTeacherCode = 10;
 inline constexpr std::size_t kMinClassCode = 6;

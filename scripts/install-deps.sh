@@ -25,6 +25,7 @@ list=(
   libvterm-dev       # the server's copy of each screen
   libboost-dev       # Beast and asio
   libsqlite3-dev     # the record of the class
+  libpq-dev          # the record several servers share (PostgreSQL)
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files
@@ -39,6 +40,7 @@ list=(
   tmux
   chromium           # the classroom's browser tests
   nginx              # the classroom behind a reverse proxy, tested
+  postgresql         # several classroom servers sharing one record, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it

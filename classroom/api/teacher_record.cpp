@@ -33,11 +33,16 @@ TeacherReply classReply(Server& server, const DayChoice& day) {
     grid += gridCardJson(*s);
   }
   ClassRecord& record = server.record();
+  // The other servers' running sessions, as they left their cards in the shared record.
+  for (const auto& card : record.otherCards()) grid += (grid.empty() ? "" : ",") + card;
+  const auto since = record.unreachableSince();
   return jsonReply("{\"sessions\":[" + grid + "],\"day\":" + jsonString(dayName(day)) +
                    ",\"today\":" + jsonString(record.today()) + ",\"days\":" + stringList(record.days()) +
                    ",\"record\":" + sessionsJson(record.sessions(day)) +
                    ",\"aviorn\":" + aviornTableJson(record.games(day)) +
-                   ",\"diskFull\":" + (server.diskFull() ? "true" : "false") + "}");
+                   ",\"diskFull\":" + (server.diskFull() ? "true" : "false") +
+                   ",\"stoppedServers\":" + stringList(record.stoppedServers()) +
+                   ",\"recordUnreachableSince\":" + jsonString(since ? localMinute(*since).substr(11) : "") + "}");
 }
 
 TeacherReply collectReply(Server& server, const DayChoice& day) {

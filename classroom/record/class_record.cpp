@@ -170,7 +170,11 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
   }
 }
 
-bool ClassRecord::write(const std::function<void()>& change) {
+bool ClassRecord::write(std::function<void()> change) {
+  if (!kept_.empty() && !writeKept()) {
+    kept_.push_back(std::move(change));
+    return true;
+  }
   try {
     Transaction t(*db_);
     change();
@@ -178,6 +182,15 @@ bool ClassRecord::write(const std::function<void()>& change) {
     lastErrorNoRoom_ = false;
     return true;
   } catch (const DatabaseError& e) {
+    if (e.unreachable()) {
+      // Kept, in order, for when the shared record answers again.
+      if (!unreachableSince_) {
+        unreachableSince_ = now_();
+        std::cerr << "classroom: the shared record cannot be reached: " << e.what() << "\n";
+      }
+      kept_.push_back(std::move(change));
+      return true;
+    }
     // A full disk is told once, not at every try.
     if (!(e.noRoom() && lastErrorNoRoom_))
       std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
@@ -186,8 +199,28 @@ bool ClassRecord::write(const std::function<void()>& change) {
   }
 }
 
+bool ClassRecord::writeKept() {
+  while (!kept_.empty()) {
+    try {
+      Transaction t(*db_);
+      kept_.front()();
+      t.commit();
+    } catch (const DatabaseError& e) {
+      if (e.unreachable()) return false;
+      std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
+    }
+    kept_.erase(kept_.begin());
+  }
+  if (unreachableSince_) {
+    std::cerr << "classroom: the shared record answers again\n";
+    unreachableSince_.reset();
+    answeringSince_ = now_();
+  }
+  return true;
+}
+
 bool ClassRecord::sessionStarted(const SessionStart& s) {
-  return write([&] {
+  return write([=, this] {
     db_->prepare(
            "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day, server) "
            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
@@ -206,7 +239,7 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
 }
 
 bool ClassRecord::writeEnd(const End& end) {
-  return write([&] {
+  return write([=, this] {
     db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
         .bind(1, localMinute(end.at))
         .bind(2, endHow(end.how))
@@ -224,6 +257,7 @@ bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
 }
 
 void ClassRecord::retryEnds() {
+  if (!kept_.empty()) writeKept();
   std::erase_if(unwrittenEnds_, [this](const End& end) { return writeEnd(end); });
 }
 
@@ -269,7 +303,7 @@ bool ClassRecord::aviornDay(const std::string& id, const std::string& date, int 
   Game next = current;
   if (newGame) next = Game{current.game + 1, "", {}};
   next.last = {day, oneBlank(date), roi, profit};
-  const bool ok = write([&] {
+  const bool ok = write([=, this] {
     if (newGame)
       db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
     insertPoint(id, next.game, next.last);
@@ -285,7 +319,7 @@ bool ClassRecord::aviornEnded(const std::string& id, const std::string& outcome,
   Game next = current;
   next.outcome = outcome;
   if (day >= 1 && day <= 365) next.last = {day, oneBlank(date), roi, profit};
-  const bool ok = write([&] {
+  const bool ok = write([=, this] {
     db_->prepare("UPDATE aviorn_games SET outcome = ?1 WHERE session = ?2 AND game = ?3")
         .bind(1, outcome)
         .bind(2, id)

@@ -11,11 +11,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "classroom/screen/aviorn_results.h"
 #include "classroom/session/session_end.h"
+#include "classroom/record/database.h"
 #include "classroom/record/sqlite.h"
 
 namespace classroom {
@@ -120,6 +122,37 @@ class ClassRecord {
   std::optional<SessionRow> byToken(const std::string& token) const;
   std::vector<std::string> days() const;  // the days with sessions, newest first
 
+  // The record every server of a class shares, in PostgreSQL at `uri`;
+  // `server` names this server to the others (its address and port). The
+  // first server leaves the class's codes in the record (as salted hashes),
+  // and a server given other codes is refused. Nullptr with `error` set, and
+  // `unreachable` when the database server could not be reached.
+  struct ClassCodes {
+    std::string classCode;
+    std::string teacherCode;
+  };
+  static std::unique_ptr<ClassRecord> openShared(const std::string& uri, const std::string& server,
+                                                 const ClassCodes& codes, std::string& error, bool& unreachable,
+                                                 Now now = [] { return std::time(nullptr); });
+  bool shared() const { return !server_.empty(); }
+  const std::string& serverName() const { return server_; }
+  // A secret of the class made by its first server and shared by all of
+  // them (the teacher's sign-in is good on each); "" in a data folder's record.
+  const std::string& classSecret() const { return classSecret_; }
+  // This server's presence, renewed in the record; the sessions of a server
+  // whose presence lapsed are marked "server stopped". Nothing for a data
+  // folder's own record.
+  void renewPresence();
+  // The servers that ran sessions of the day and whose presence lapsed.
+  std::vector<std::string> stoppedServers() const;
+  // When the shared record stopped answering, while it does not; what
+  // happens meanwhile is kept and written when it answers again.
+  std::optional<std::time_t> unreachableSince() const { return unreachableSince_; }
+  // The grid's cards (JSON objects) of this server's running sessions, for
+  // the others, and every other live server's cards.
+  void publishCards(const std::vector<std::pair<std::string, std::string>>& cards);
+  std::vector<std::string> otherCards() const;
+
   int stoppedAtOpen() const { return stoppedAtOpen_; }  // marked "server stopped" by open()
   std::string today() const { return localDay(now_()); }
   bool lastErrorNoRoom() const { return lastErrorNoRoom_; }
@@ -145,7 +178,10 @@ class ClassRecord {
     std::string outcome;
     AviornPoint last;
   };
-  bool write(const std::function<void()>& change);
+  bool write(std::function<void()> change);
+  // Writes what was kept while the shared record could not be reached, in
+  // order; false while it still cannot be.
+  bool writeKept();
   Game& game(const std::string& id);
   void insertPoint(const std::string& id, int game, const AviornPoint& p);
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
@@ -164,6 +200,11 @@ class ClassRecord {
   };
   bool writeEnd(const End& end);
   std::vector<End> unwrittenEnds_;
+  std::string classSecret_;
+  std::optional<std::time_t> unreachableSince_;
+  std::vector<std::function<void()>> kept_;  // changes made while the shared record could not be reached
+  std::time_t answeringSince_ = 0;           // since the shared record answers again
+  std::set<std::string> publishedCards_;
   std::map<std::string, Game> games_;  // the running sessions' current games, read back from the file when needed
 };
 

@@ -11,6 +11,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
 
+#include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
 #include "classroom/server/names.h"
@@ -69,7 +70,14 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
-  record_ = ClassRecord::open(settings_.dataFolder, error);
+  const Options& o = settings_.options;
+  if (o.record.empty()) {
+    record_ = ClassRecord::open(settings_.dataFolder, error);
+  } else {
+    const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
+    record_ = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
+    if (record_) teacherCookie_ = record_->classSecret();
+  }
   if (!record_) return false;
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
@@ -85,7 +93,6 @@ bool Server::diskFull() const {
 }
 
 bool Server::listen(std::string& error) {
-  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -103,6 +110,7 @@ bool Server::listen(std::string& error) {
     return false;
   }
   port_ = acceptor_.local_endpoint().port();
+  if (!openRecord(error)) return false;
   children_.async_wait([this](boost::system::error_code e, int) {
     if (!e) onChildSignal();
   });
@@ -152,6 +160,18 @@ void Server::everySecond() {
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   record_->retryEnds();
+  // The other servers of a shared record: this server's presence every
+  // 5 s, its grid's cards every 2 s as the page asks for them.
+  ++seconds_;
+  if (record_->shared()) {
+    if (seconds_ % 5 == 0) record_->renewPresence();
+    if (seconds_ % 2 == 0) {
+      std::vector<std::pair<std::string, std::string>> cards;
+      for (auto& s : all_)
+        if (!s->finished()) cards.emplace_back(s->id(), gridCardJson(*s));
+      record_->publishCards(cards);
+    }
+  }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();

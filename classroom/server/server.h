@@ -78,7 +78,11 @@ class Server {
   // sessions "server stopped"), binds and listens; false with `error` set
   // when it cannot.
   bool listen(std::string& error);
+  // The data folder's own record, or with --record the shared one (this
+  // server named by its address and port to the other servers).
   bool openRecord(std::string& error);
+  // The shared record's database server could not be reached at start.
+  bool recordUnreachable() const { return recordUnreachable_; }
   ClassRecord& record() { return *record_; }
   const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
@@ -155,6 +159,8 @@ class Server {
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::unique_ptr<ClassRecord> record_;
+  bool recordUnreachable_ = false;
+  unsigned seconds_ = 0;  // counted by everySecond()
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

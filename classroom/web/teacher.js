@@ -278,6 +278,18 @@
   }
   chartOnly.addEventListener('change', drawCharts);
 
+  // Several servers sharing one record: the record out of reach, and the
+  // servers that stopped (their sessions read "server stopped").
+  function showServers(since, stopped) {
+    const unreachable = document.getElementById('record-unreachable');
+    unreachable.hidden = !since;
+    unreachable.textContent = since ? `The shared record cannot be reached since ${since}: what happens meanwhile is written when it answers again.` : '';
+    const gone = document.getElementById('servers-stopped');
+    gone.hidden = stopped.length === 0;
+    gone.textContent = stopped.length === 0 ? ''
+      : `${stopped.length === 1 ? 'The server' : 'The servers'} ${stopped.join(', ')} stopped: ${stopped.length === 1 ? 'its' : 'their'} programs ended ("server stopped").`;
+  }
+
   async function getJson(url) {
     const r = await fetch(url);
     if (r.status === 403) throw new Error('teacher');
@@ -295,6 +307,7 @@
         drawDays(c.days, c.today);
         drawRecord(c.record);
         document.getElementById('disk-full').hidden = !c.diskFull;
+        showServers(c.recordUnreachableSince || '', c.stoppedServers || []);
         rows = c.aviorn;
         drawTable();
       }
