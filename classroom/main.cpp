@@ -16,7 +16,7 @@
 
 #include "classroom/http/descriptor_limits.h"
 #include "classroom/api/join_addresses.h"
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 #include "classroom/options.h"
 #include "classroom/sandbox/sandbox.h"
 #include "classroom/server/server.h"

@@ -23,7 +23,8 @@ list=(
   libncurses-dev
   @classroom
   libvterm-dev       # the server's copy of each screen
-  libboost-dev       # Beast and asio
+  libboost1.81-dev   # Beast and asio
+  libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
   libpq-dev          # the record several servers share (PostgreSQL)
   libicu-dev         # students' names in any script

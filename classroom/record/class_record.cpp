@@ -7,7 +7,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {

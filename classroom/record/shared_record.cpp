@@ -5,7 +5,7 @@
 
 #include "classroom/record/class_record.h"
 #include "classroom/record/postgresql.h"
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {

@@ -11,10 +11,12 @@
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
 
+#include <boost/json/serialize.hpp>
+
 #include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 #include "classroom/session/program_session.h"
 #include "classroom/sandbox/sandbox.h"
 
@@ -168,7 +170,7 @@ void Server::everySecond() {
     if (seconds_ % 2 == 0) {
       std::vector<std::pair<std::string, std::string>> cards;
       for (auto& s : all_)
-        if (!s->finished()) cards.emplace_back(s->id(), gridCardJson(*s));
+        if (!s->finished()) cards.emplace_back(s->id(), boost::json::serialize(gridCard(*s)));
       record_->publishCards(cards);
     }
   }
@@ -249,25 +251,26 @@ CodeCheck Server::checkTeacherCode(const std::string& typed, const std::string& 
 
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
-StartResult Server::start(const std::string& typedName, const std::string& program) {
+Reply Server::start(const std::string& typedName, const std::string& program,
+                    std::shared_ptr<ProgramSession>& started) {
   std::string typed = displayName(typedName);
-  if (typed.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  if (typed.empty()) return errorReply(400, "Please type your name (letters and digits).");
   std::vector<std::string> inUse;
   for (auto& [other, s] : byId_) inUse.push_back(s->student());
   std::string name = numberedName(typed, inUse);
   auto it = settings_.programs.find(program);
-  if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
-  if (stopping_) return {nullptr, 503, "The classroom is closing."};
+  if (it == settings_.programs.end()) return errorReply(400, "There is no such program here.");
+  if (stopping_) return errorReply(503, "The classroom is closing.");
   if (running() >= settings_.caps.sessions)
-    return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
-  if (diskFull()) return {nullptr, 507, "The classroom's disk is full: no program can start now. Tell your teacher."};
+    return errorReply(503, "The class is full: no more programs can start now. Ask your teacher.");
+  if (diskFull()) return errorReply(507, "The classroom's disk is full: no program can start now. Tell your teacher.");
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
     std::string candidate = settings_.dataFolder + "/" + folderName(name) + "-" + randomToken(8);
     if (::mkdir(candidate.c_str(), 0700) == 0) folder = candidate;
   }
-  if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
+  if (folder.empty()) return errorReply(500, "The classroom cannot make a folder for this session.");
   ::mkdir((folder + "/printouts").c_str(), 0700);
 
   std::string id = randomToken(12);
@@ -289,11 +292,12 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
-  if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
+  if (!session->start(spec)) return errorReply(500, "The program could not be started.");
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
-  return {session, 200, ""};
+  started = session;
+  return {200, "", "", {}};
 }
 
 std::shared_ptr<ProgramSession> Server::byToken(const std::string& token) const {

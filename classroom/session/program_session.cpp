@@ -7,8 +7,8 @@
 #include <ctime>
 #include <fstream>
 
-#include "classroom/http/http_util.h"
 #include "classroom/files/session_files.h"
+#include "classroom/protocol/student_protocol.h"
 #include "console/idea_log.h"
 
 namespace classroom {
@@ -136,9 +136,8 @@ bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   state_ = SessionState::Attached;
   since_ = lastInput_ = services_.clock.now();
   lastRunning_ = runningProgram();
-  student->sendText("{\"type\":\"started\",\"program\":" + jsonString(names_.program) +
-                    ",\"printouts\":" + std::to_string(printouts_) + "}");
-  student->sendText("{\"type\":\"program\",\"name\":" + jsonString(lastRunning_) + "}");
+  student->sendText(startedMessage(names_.program, printouts_));
+  student->sendText(programMessage(lastRunning_));
   student->sendBytes(screen_->redrawBytes());
   resumeOutput();  // an earlier browser may have left the terminal unread
   return true;
@@ -147,7 +146,7 @@ bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
 bool ProgramSession::watch(const std::shared_ptr<Viewer>& watcher) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
   watchers_.push_back(watcher);
-  watcher->sendText("{\"type\":\"program\",\"name\":" + jsonString(runningProgram()) + "}");
+  watcher->sendText(programMessage(runningProgram()));
   watcher->sendBytes(screen_->redrawBytes());
   return true;
 }
@@ -219,19 +218,13 @@ void ProgramSession::maybeFinish() {
   services_.watch.remove(watchHandle_);
   services_.watch.remove(printoutWatch_);
   watchHandle_ = printoutWatch_ = -1;
-  sendAll(endedMessage());
+  sendAll(endedMessage(end_.value_or(SessionEnd::Quit)));
   if (auto p = student_.lock()) p->closeNormally();
   for (auto& w : watchers_)
     if (auto p = w.lock()) p->closeNormally();
   student_.reset();
   watchers_.clear();
   if (services_.ended) services_.ended(*this, *end_);
-}
-
-std::string ProgramSession::endedMessage() const {
-  SessionEnd how = end_.value_or(SessionEnd::Quit);
-  return "{\"type\":\"ended\",\"how\":" + jsonString(std::string(endHow(how))) +
-         ",\"reason\":" + jsonString(std::string(endReason(how))) + "}";
 }
 
 void ProgramSession::sendAll(const std::string& text) {
@@ -253,7 +246,7 @@ void ProgramSession::tick() {
   std::string running = runningProgram();
   if (running != lastRunning_) {
     lastRunning_ = running;
-    sendAll("{\"type\":\"program\",\"name\":" + jsonString(running) + "}");
+    sendAll(programMessage(running));
   }
 }
 
@@ -268,7 +261,7 @@ void ProgramSession::printoutsChanged() {
   int n = static_cast<int>(printouts(names_.folder).size());
   if (n == printouts_) return;
   printouts_ = n;
-  if (auto p = student_.lock()) p->sendText("{\"type\":\"printouts\",\"count\":" + std::to_string(n) + "}");
+  if (auto p = student_.lock()) p->sendText(printoutsMessage(n));
 }
 
 void ProgramSession::ideaLogChanged() { saveIdeaLogCopy(names_.folder); }

@@ -117,7 +117,6 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   bool studentBehind() const;
   void maybeFinish();
   void sendAll(const std::string& text);
-  std::string endedMessage() const;
 
   SessionServices services_;
   SessionNames names_;
@@ -129,7 +128,6 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   Clock::time_point lastInput_;  // the student's last key (or attach)
   std::optional<SessionEnd> end_;
   bool exited_ = false;
-  bool outputClosed_ = false;
   std::shared_ptr<PtyRelay> relay_;
   std::unique_ptr<SessionScreen> screen_;
   AviornResult finalAviorn_;

@@ -10,6 +10,7 @@
 #include "classroom/http/http_util.h"
 #include "classroom/options.h"
 #include "classroom/http/static_files.h"
+#include "classroom/text/json_text.h"
 
 namespace classroom {
 namespace {
@@ -95,6 +96,7 @@ TEST(HttpUtil, Cookies) {
 }
 
 TEST(HttpUtil, JsonTextIsSafeInAPage) {
+  auto jsonString = [](std::string_view text) { return jsonText(boost::json::string(text)); };
   EXPECT_EQ(jsonString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
   EXPECT_EQ(jsonString("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
   EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/json/parse.hpp>
 
 #include "classroom/api/class_results.h"
 #include "classroom/server/server.h"
@@ -54,9 +55,10 @@ TEST(ResultsCsv, OneRowPerGameWithHowItEnded) {
             "{\"day\":1,\"date\":\"Monday 1 January\",\"roi\":0,\"profit\":0},"
             "{\"day\":2,\"date\":\"Tuesday 2 January\",\"roi\":-3,\"profit\":-12}]},"
             "{\"session\":\"e\",\"name\":\"max\",\"game\":2,\"how\":\"left\",\"points\":[]}]");
-  EXPECT_EQ(seriesJson({{row("a", "<b>", ""), 1, "", {{3, "x", "1.50", "n/a"}}}}),
-            "[{\"session\":\"a\",\"name\":\"\\u003cb\\u003e\",\"game\":1,\"how\":\"playing\",\"points\":["
-            "{\"day\":3,\"date\":\"x\",\"roi\":1.5,\"profit\":null}]}]");
+  // The same value: a fraction may be written with an exponent.
+  EXPECT_EQ(boost::json::parse(seriesJson({{row("a", "<b>", ""), 1, "", {{3, "x", "1.50", "n/a"}}}})),
+            boost::json::parse("[{\"session\":\"a\",\"name\":\"\\u003cb\\u003e\",\"game\":1,\"how\":\"playing\",\"points\":["
+            "{\"day\":3,\"date\":\"x\",\"roi\":1.5,\"profit\":null}]}]"));
 }
 
 // A data folder without room starts no program and says why; the record
@@ -74,10 +76,11 @@ TEST(ServerDisk, AFullDataFolderStartsNoSession) {
   ASSERT_TRUE(server.openRecord(error)) << error;
   EXPECT_TRUE(data.exists(kClassRecordName));
   EXPECT_TRUE(server.diskFull());
-  StartResult r = server.start("sam", "vestro");
-  EXPECT_FALSE(r.session);
+  std::shared_ptr<ProgramSession> session;
+  Reply r = server.start("sam", "vestro", session);
+  EXPECT_FALSE(session);
   EXPECT_EQ(r.status, 507);
-  EXPECT_NE(r.error.find("The classroom's disk is full"), std::string::npos) << r.error;
+  EXPECT_NE(r.body.find("The classroom's disk is full"), std::string::npos) << r.body;
   for (const auto& name : test::names(data.path()))
     EXPECT_TRUE(name.starts_with("classroom.")) << name << ": no session folder, only the record's files";
   free = kDiskFullBelow;
