@@ -60,10 +60,24 @@ Reply teacherCollect(ClassView& view, const Request& req) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const SessionRow& a, const SessionRow& b) { return a.name < b.name; });
     std::vector<StudentFolder> folders;
-    for (const auto& r : rows) folders.push_back({r.name, r.program, r.folder});
-    std::string text = folders.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
-                                                    : "No program was started on " + day.day + ".\n")
-                                       : collectText(folders) + recordingsList(folders);
+    std::string text;
+    ClassRecord& record = view.record();
+    for (const auto& r : rows) {
+      if (!text.empty()) text += "\n";
+      // Another server's session: its text as that server kept it in the shared record.
+      if (record.elsewhere(r)) {
+        auto kept = record.collectText(r.id);
+        text += kept ? *kept
+                     : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
+                           ", which has not shared it yet)\n";
+        continue;
+      }
+      text += collectText({{r.name, r.program, r.folder}});
+      folders.push_back({r.name, r.program, r.folder});
+    }
+    text = rows.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
+                                     : "No program was started on " + day.day + ".\n")
+                        : text + recordingsList(folders);
     return download("text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt");
   });
 }

@@ -53,6 +53,13 @@ Reply teacherCast(ClassView& view, const Request& req) {
   // Running, or ended: then only its row in the record is left.
   auto row = id.empty() ? std::nullopt : view.record().session(id);
   if (!row) return errorReply(404, "No such recording.");
+  const std::string download = folderName(row->name) + "-" + row->program + ".cast";
+  // Another server's session: the recording as that server kept it in the shared record.
+  if (view.record().elsewhere(*row)) {
+    auto kept = view.record().recording(id);
+    if (!kept) return errorReply(404, "No such recording.");
+    return classroom::download("application/x-asciicast", std::move(*kept), download);
+  }
   const std::string path = row->folder + "/" + kCastFileName;
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errorReply(404, "No such recording.");
@@ -64,7 +71,7 @@ Reply teacherCast(ClassView& view, const Request& req) {
   while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) body.append(buf, static_cast<std::size_t>(n));
   ::close(fd);
   if (!plain || n < 0) return errorReply(404, "No such recording.");
-  return download("application/x-asciicast", std::move(body), folderName(row->name) + "-" + row->program + ".cast");
+  return classroom::download("application/x-asciicast", std::move(body), download);
 }
 
 Reply teacherEnd(ClassView& view, const Request& req) {

@@ -20,6 +20,7 @@ namespace classroom {
 
 class ClassView;
 class ProgramSession;
+class WatchRelay;
 
 class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
  public:
@@ -56,6 +57,7 @@ class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
   bool open_ = false;
   bool closing_ = false;
   std::shared_ptr<ProgramSession> session_;
+  std::shared_ptr<WatchRelay> relay_;  // a live view of another server's session
   boost::beast::flat_buffer in_;
   boost::asio::steady_timer firstTimer_;  // a socket that names nothing is closed
   std::deque<Out> out_;

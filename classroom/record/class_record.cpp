@@ -199,6 +199,15 @@ bool ClassRecord::write(std::function<void()> change) {
   }
 }
 
+void ClassRecord::readFailed(const DatabaseError& e) const {
+  if (!e.unreachable()) {
+    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  } else if (!unreachableSince_) {
+    unreachableSince_ = now_();
+    std::cerr << "classroom: the shared record cannot be reached: " << e.what() << "\n";
+  }
+}
+
 bool ClassRecord::writeKept() {
   while (!kept_.empty()) {
     try {
@@ -352,7 +361,7 @@ std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::s
     if (!parameter.empty()) q.bind(1, parameter);
     while (q.step()) out.push_back(rowOf(q));
   } catch (const DatabaseError& e) {
-    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+    readFailed(e);
   }
   return out;
 }
@@ -397,7 +406,7 @@ std::vector<AviornGame> ClassRecord::games(const DayChoice& choice) const {
       }
     }
   } catch (const DatabaseError& e) {
-    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+    readFailed(e);
   }
   return out;
 }

@@ -153,6 +153,17 @@ class ClassRecord {
   void publishCards(const std::vector<std::pair<std::string, std::string>>& cards);
   std::vector<std::string> otherCards() const;
 
+  // What the other servers cannot read from this server's folders: a
+  // session's text for Collect (its idea logs and printouts) and its
+  // recording, part by part from an offset; and the same, kept by the
+  // session's server, for a session of another one (nullopt when none is).
+  void keepCollectText(const std::string& id, const std::string& text);
+  void keepRecordingPart(const std::string& id, std::int64_t offset, const std::string& part);
+  std::optional<std::string> collectText(const std::string& id) const;
+  std::optional<std::string> recording(const std::string& id) const;
+  // A session of a shared record that another server runs or ran.
+  bool elsewhere(const SessionRow& row) const { return shared() && row.server != server_; }
+
   int stoppedAtOpen() const { return stoppedAtOpen_; }  // marked "server stopped" by open()
   std::string today() const { return localDay(now_()); }
   bool lastErrorNoRoom() const { return lastErrorNoRoom_; }
@@ -182,6 +193,8 @@ class ClassRecord {
   // Writes what was kept while the shared record could not be reached, in
   // order; false while it still cannot be.
   bool writeKept();
+  // A read that failed: told once while the shared record cannot be reached.
+  void readFailed(const DatabaseError& e) const;
   Game& game(const std::string& id);
   void insertPoint(const std::string& id, int game, const AviornPoint& p);
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
@@ -201,10 +214,11 @@ class ClassRecord {
   bool writeEnd(const End& end);
   std::vector<End> unwrittenEnds_;
   std::string classSecret_;
-  std::optional<std::time_t> unreachableSince_;
+  mutable std::optional<std::time_t> unreachableSince_;  // a read may find it out
   std::vector<std::function<void()>> kept_;  // changes made while the shared record could not be reached
   std::time_t answeringSince_ = 0;           // since the shared record answers again
   std::set<std::string> publishedCards_;
+  mutable std::vector<std::string> lastOtherCards_;
   std::map<std::string, Game> games_;  // the running sessions' current games, read back from the file when needed
 };
 

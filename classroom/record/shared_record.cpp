@@ -30,6 +30,16 @@ CREATE TABLE IF NOT EXISTS servers (
   seen_at BIGINT NOT NULL,
   stopped_at BIGINT
 );
+CREATE TABLE IF NOT EXISTS collect_texts (
+  session TEXT PRIMARY KEY REFERENCES sessions (id),
+  text TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS recording_parts (
+  session TEXT NOT NULL REFERENCES sessions (id),
+  start BIGINT NOT NULL,
+  part TEXT NOT NULL,
+  PRIMARY KEY (session, start)
+);
 CREATE TABLE IF NOT EXISTS live_cards (
   session TEXT PRIMARY KEY,
   server TEXT NOT NULL,
@@ -66,7 +76,7 @@ std::unique_ptr<ClassRecord> ClassRecord::openShared(const std::string& uri, con
   try {
     auto db = std::make_unique<PostgresDatabase>(uri);
     Database& d = *db;
-    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), "the shared record", server, std::move(now)));
+    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), uri, server, std::move(now)));
     d.exec(kSchemaLock);
     const bool ready = record->prepare(error);
     if (ready) {
@@ -195,9 +205,61 @@ std::vector<std::string> ClassRecord::otherCards() const {
         "WHERE c.server <> ?1 AND s.how IS NULL ORDER BY s.started_at, s.rowid");
     q.bind(1, server_);
     while (q.step()) out.push_back(q.text(0));
-  } catch (const DatabaseError&) {
+    lastOtherCards_ = out;
+  } catch (const DatabaseError& e) {
+    // The other servers' pictures stay as last read while the record is away.
+    readFailed(e);
+    return lastOtherCards_;
   }
   return out;
+}
+
+void ClassRecord::keepCollectText(const std::string& id, const std::string& text) {
+  if (!shared()) return;
+  write([=, this] {
+    db_->prepare("INSERT INTO collect_texts (session, text) VALUES (?1, ?2) "
+                 "ON CONFLICT (session) DO UPDATE SET text = excluded.text")
+        .bind(1, id)
+        .bind(2, text)
+        .run();
+  });
+}
+
+void ClassRecord::keepRecordingPart(const std::string& id, std::int64_t offset, const std::string& part) {
+  if (!shared()) return;
+  write([=, this] {
+    db_->prepare("INSERT INTO recording_parts (session, start, part) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING")
+        .bind(1, id)
+        .bind(2, offset)
+        .bind(3, part)
+        .run();
+  });
+}
+
+std::optional<std::string> ClassRecord::collectText(const std::string& id) const {
+  try {
+    auto q = db_->prepare("SELECT text FROM collect_texts WHERE session = ?1");
+    q.bind(1, id);
+    if (q.step()) return q.text(0);
+  } catch (const DatabaseError&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ClassRecord::recording(const std::string& id) const {
+  try {
+    auto q = db_->prepare("SELECT part FROM recording_parts WHERE session = ?1 ORDER BY start");
+    q.bind(1, id);
+    std::string out;
+    bool any = false;
+    while (q.step()) {
+      out += q.text(0);
+      any = true;
+    }
+    if (any) return out;
+  } catch (const DatabaseError&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace classroom

@@ -78,7 +78,10 @@ bool Server::openRecord(std::string& error) {
   } else {
     const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
     record_ = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
-    if (record_) teacherCookie_ = record_->classSecret();
+    if (record_) {
+      teacherCookie_ = record_->classSecret();
+      sharedFiles_ = std::make_unique<SharedFiles>(*record_);
+    }
   }
   if (!record_) return false;
   if (record_->stoppedAtOpen() > 0)
@@ -166,7 +169,11 @@ void Server::everySecond() {
   // 5 s, its grid's cards every 2 s as the page asks for them.
   ++seconds_;
   if (record_->shared()) {
-    if (seconds_ % 5 == 0) record_->renewPresence();
+    if (seconds_ % 5 == 0) {
+      record_->renewPresence();
+      for (auto& s : all_)
+        if (!s->finished()) sharedFiles_->share(s->id(), s->student(), s->program(), s->folder());
+    }
     if (seconds_ % 2 == 0) {
       std::vector<std::pair<std::string, std::string>> cards;
       for (auto& s : all_)
@@ -318,6 +325,10 @@ std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return a
 void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
+  if (sharedFiles_) {
+    sharedFiles_->share(s.id(), s.student(), s.program(), s.folder());
+    sharedFiles_->forget(s.id());
+  }
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   byId_.erase(s.id());
 }

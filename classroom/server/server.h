@@ -20,6 +20,7 @@
 #include "classroom/http/host_check.h"
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
+#include "classroom/server/shared_files.h"
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
@@ -128,6 +129,7 @@ class Server : public ClassView {
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<SharedFiles> sharedFiles_;  // with a shared record
   bool recordUnreachable_ = false;
   unsigned seconds_ = 0;  // counted by everySecond()
   bool stopping_ = false;

@@ -302,16 +302,22 @@
       const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
       fetchedAt = Date.now();
+      // While the shared record cannot be reached, its tables and charts stay as last read.
+      const recordRead = c && !c.recordUnreachableSince;
       if (c) {
         drawGrid(c.sessions);
-        drawDays(c.days, c.today);
-        drawRecord(c.record);
+        if (recordRead) {
+          drawDays(c.days, c.today);
+          drawRecord(c.record);
+        }
         document.getElementById('disk-full').hidden = !c.diskFull;
         showServers(c.recordUnreachableSince || '', c.stoppedServers || []);
-        rows = c.aviorn;
-        drawTable();
+        if (recordRead) {
+          rows = c.aviorn;
+          drawTable();
+        }
       }
-      const s = await getJson('/api/teacher/series' + dayQuery());
+      const s = recordRead ? await getJson('/api/teacher/series' + dayQuery()) : null;
       if (s) showSeries(s);
     } catch (e) {
       message.textContent = e.message === 'teacher'
