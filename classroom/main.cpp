@@ -101,12 +101,36 @@ std::string trySandbox(const classroom::ServerSettings& settings) {
   return why;
 }
 
+// classroom --copy-record DATA postgresql://...: one server's record into
+// the empty record several servers are to share.
+int copyRecord(const std::vector<std::string>& args) {
+  using namespace classroom;
+  if (args.size() != 3) {
+    std::fprintf(stderr, "classroom: --copy-record needs the data folder and the shared record's URI\n%s\n", kUsage);
+    return 2;
+  }
+  if (std::string why = recordUriProblem(args[2]); !why.empty()) {
+    std::fprintf(stderr, "classroom: --copy-record %s\n", why.c_str());
+    return 2;
+  }
+  std::string report, error;
+  bool unreachable = false;
+  if (!ClassRecord::copyToShared(args[1], args[2], report, error, unreachable)) {
+    std::fprintf(stderr, "classroom: %s%s\n", unreachable ? "the shared record cannot be reached: " : "",
+                 error.c_str());
+    return 2;
+  }
+  std::printf("%s\n", report.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace classroom;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  if (!args.empty() && args[0] == "--copy-record") return copyRecord(args);
   auto parsed = parseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());

@@ -9,7 +9,8 @@ const char* const kUsage =
     "usage: classroom [--host ADDR] [--port N] [--data DIR] [--code-file FILE | --code CLASSCODE]\n"
     "                 [--teacher-code-file FILE | --teacher-code CODE] [--public-host NAME]\n"
     "                 [--max-sessions N] [--max-per-address N] [--sandbox] [--record postgresql://...]\n"
-    "                 [--help] [--version]";
+    "                 [--help] [--version]\n"
+    "       classroom --copy-record DATA postgresql://...";
 
 namespace {
 

@@ -134,6 +134,13 @@ class ClassRecord {
   static std::unique_ptr<ClassRecord> openShared(const std::string& uri, const std::string& server,
                                                  const ClassCodes& codes, std::string& error, bool& unreachable,
                                                  Now now = [] { return std::time(nullptr); });
+  // `classroom --copy-record`: the data folder's record (no server may run
+  // on it), with each session's text for Collect and its recording, copied
+  // into an empty shared record in one transaction. `report` says how many
+  // of each were copied. False with `error` (and `unreachable`) otherwise;
+  // then nothing was copied.
+  static bool copyToShared(const std::string& dataFolder, const std::string& uri, std::string& report,
+                           std::string& error, bool& unreachable);
   bool shared() const { return !server_.empty(); }
   const std::string& serverName() const { return server_; }
   // A secret of the class made by its first server and shared by all of
@@ -174,6 +181,8 @@ class ClassRecord {
   // Makes or upgrades the tables and marks this server's sessions left
   // running as stopped; false (with `error`) for a record it cannot read.
   bool prepare(std::string& error);
+  // prepare(), and the shared record's own tables, one server at a time.
+  bool prepareShared(std::string& error);
   struct Lock {
     int fd = -1;
     Lock() = default;

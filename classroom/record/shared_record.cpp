@@ -69,6 +69,18 @@ std::string codeHash(Database& db, const std::string& salt, const std::string& c
 
 }  // namespace
 
+bool ClassRecord::prepareShared(std::string& error) {
+  db_->exec(kSchemaLock);
+  const bool ready = prepare(error);
+  if (ready) {
+    Transaction t(*db_);
+    db_->exec(kSharedSchema);
+    t.commit();
+  }
+  db_->exec(kSchemaUnlock);
+  return ready;
+}
+
 std::unique_ptr<ClassRecord> ClassRecord::openShared(const std::string& uri, const std::string& server,
                                                      const ClassCodes& codes, std::string& error, bool& unreachable,
                                                      Now now) {
@@ -77,35 +89,29 @@ std::unique_ptr<ClassRecord> ClassRecord::openShared(const std::string& uri, con
     auto db = std::make_unique<PostgresDatabase>(uri);
     Database& d = *db;
     std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), uri, server, std::move(now)));
-    d.exec(kSchemaLock);
-    const bool ready = record->prepare(error);
-    if (ready) {
-      Transaction t(d);
-      d.exec(kSharedSchema);
-      // The first server's codes are the class's.
-      setMeta(d, "salt", randomToken(16));
-      const std::string salt = meta(d, "salt");
-      setMeta(d, "class code", codeHash(d, salt, codes.classCode));
-      setMeta(d, "teacher code", codeHash(d, salt, codes.teacherCode));
-      setMeta(d, "secret", randomToken(32));
-      const bool sameClass = sameCode(meta(d, "class code"), codeHash(d, salt, codes.classCode));
-      const bool sameTeacher = sameCode(meta(d, "teacher code"), codeHash(d, salt, codes.teacherCode));
-      record->classSecret_ = meta(d, "secret");
-      if (!sameClass || !sameTeacher) {
-        error = std::string("the ") + (!sameClass ? "class code" : "teacher code") +
-                " is not the one the shared record's class has: give every server of the class the same codes";
-        return nullptr;
-      }
-      d.prepare("INSERT INTO servers (name, seen_at) VALUES (?1, ?2) "
-                "ON CONFLICT (name) DO UPDATE SET seen_at = excluded.seen_at, stopped_at = NULL")
-          .bind(1, server)
-          .bind(2, static_cast<std::int64_t>(record->now_()))
-          .run();
-      d.prepare("DELETE FROM live_cards WHERE server = ?1").bind(1, server).run();
-      t.commit();
+    if (!record->prepareShared(error)) return nullptr;
+    Transaction t(d);
+    // The first server's codes are the class's.
+    setMeta(d, "salt", randomToken(16));
+    const std::string salt = meta(d, "salt");
+    setMeta(d, "class code", codeHash(d, salt, codes.classCode));
+    setMeta(d, "teacher code", codeHash(d, salt, codes.teacherCode));
+    setMeta(d, "secret", randomToken(32));
+    const bool sameClass = sameCode(meta(d, "class code"), codeHash(d, salt, codes.classCode));
+    const bool sameTeacher = sameCode(meta(d, "teacher code"), codeHash(d, salt, codes.teacherCode));
+    record->classSecret_ = meta(d, "secret");
+    if (!sameClass || !sameTeacher) {
+      error = std::string("the ") + (!sameClass ? "class code" : "teacher code") +
+              " is not the one the shared record's class has: give every server of the class the same codes";
+      return nullptr;
     }
-    d.exec(kSchemaUnlock);
-    if (!ready) return nullptr;
+    d.prepare("INSERT INTO servers (name, seen_at) VALUES (?1, ?2) "
+              "ON CONFLICT (name) DO UPDATE SET seen_at = excluded.seen_at, stopped_at = NULL")
+        .bind(1, server)
+        .bind(2, static_cast<std::int64_t>(record->now_()))
+        .run();
+    d.prepare("DELETE FROM live_cards WHERE server = ?1").bind(1, server).run();
+    t.commit();
     record->answeringSince_ = record->now_();
     return record;
   } catch (const DatabaseError& e) {

@@ -63,7 +63,7 @@ const cookieHeader = (jar) => Array.from(jar, ([k, v]) => `${k}=${v}`).join('; '
 
 // A bare student: a start through the proxy (a fresh browser, without the
 // proxy's cookie: any server), then the terminal's socket with its cookies.
-async function bareStudent(base, name, program) {
+async function bareStudent(base, name, program, { proxied = true } = {}) {
   const u = new URL(base);
   const r = await fetch(new URL('api/start', base), {
     method: 'POST',
@@ -73,7 +73,7 @@ async function bareStudent(base, name, program) {
   const answer = await r.json();
   check(r.status === 200, `the start of ${name}: ${r.status} ${JSON.stringify(answer)}`);
   const jar = cookiesOf(r);
-  check(jar.has('classroom_route'), 'the proxy set no route cookie');
+  check(!proxied || jar.has('classroom_route'), 'the proxy set no route cookie');
   const ws = socket(base, { cookie: cookieHeader(jar), first: `attach ${answer.session}` });
   return { name: answer.name, program, id: answer.session.split('.')[0], ws, jar, seen: () => ws.bytes.toString('utf8') };
 }
@@ -115,6 +115,34 @@ try {
 
   pg = startPostgres();
   await waitForPostgres(pg);
+
+  // Moving up from one server: its record, with an idea and a recording,
+  // copied into the empty shared record; a second copy is refused.
+  const single = await startClassroom(['--host', '127.0.0.2'], { everyAddress: true, env: codes });
+  const early = await bareStudent(single.base, 'early', 'vestro', { proxied: false });
+  await whenShown(early, 'problem', 'the idea of early\r');
+  await waitFor('the idea in the single server\'s Collect', async () => {
+    const r = await fetch(new URL('api/teacher/login', single.base), {
+      method: 'POST', headers: { Origin: single.base.replace(/\/$/, ''), 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: new URLSearchParams({ code: teacherCode }),
+    });
+    const collect = await fetch(new URL('api/teacher/collect', single.base), { headers: { Cookie: cookieHeader(cookiesOf(r)) } });
+    return (await collect.text()).includes('the idea of early');
+  });
+  early.ws.ws.terminate();
+  await single.stop();
+  const copy = (d) => new Promise((resolve) => {
+    const p = spawn(path.join(bin, 'classroom'), ['--copy-record', d, pg.uri], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    p.stdout.on('data', (x) => { out += x; });
+    p.stderr.on('data', (x) => { out += x; });
+    p.on('exit', (code) => resolve({ code, out }));
+  });
+  const copied = await copy(single.data);
+  check(copied.code === 0 && /copied 1 sessions?\b/.test(copied.out) && /1 session's idea logs/.test(copied.out) &&
+        /1 recording\b/.test(copied.out), 'the copy: ' + JSON.stringify(copied));
+  const again = await copy(single.data);
+  check(again.code === 2 && /not empty/.test(again.out), 'a second copy: ' + JSON.stringify(again));
   for (const host of hosts) {
     rooms.push(await startClassroom(['--host', host, '--record', pg.uri], { everyAddress: true, env: codes }));
   }
@@ -162,6 +190,8 @@ try {
   // The teacher's downloads, through the teacher's own server.
   const teacherFetch = (p) => teacher.evaluate(async (u) => (await fetch(u)).text(), p);
   const aviorn = students.filter((s) => s.program === 'aviorn');
+  const replayEarly = await teacher.evaluate(async (id) => (await fetch('/api/teacher/cast?session=' + id)).status, early.id);
+  check(replayEarly === 200, 'the copied recording: ' + replayEarly);
   await waitFor('every aviorn game in the CSV', async () => {
     const csv = await teacherFetch('/api/teacher/results.csv');
     return aviorn.every((s) => csv.includes(`\n${s.name},`));
@@ -169,7 +199,7 @@ try {
   await waitFor('every idea in Collect', async () => {
     const text = await teacherFetch('/api/teacher/collect');
     return students.filter((s) => s.program === 'vestro').every((s) => text.includes(`the idea of ${s.name}`)) &&
-      text.includes('the idea of Pia');
+      text.includes('the idea of Pia') && text.includes('the idea of early');
   }, 30000);
 
   // The live view of a student of each server, asked of the teacher's server.
@@ -208,7 +238,8 @@ try {
   await rooms[2].exited;
   const killedAt = Date.now();
   const stoppedRows = () => teacher.$$eval('#record tbody tr', (rows) =>
-    rows.filter((r) => r.lastElementChild.previousElementSibling.textContent === 'server stopped').length);
+    rows.filter((r) => r.firstElementChild.textContent !== 'early' &&
+                       r.lastElementChild.previousElementSibling.textContent === 'server stopped').length);
   await waitFor('the killed server\'s sessions "server stopped"', async () => (await stoppedRows()) === victim.length, 35000);
   const took = (Date.now() - killedAt) / 1000;
   check(took <= 30, `marked "server stopped" after ${took} s`);

@@ -14,10 +14,10 @@ export const nginxBinary = ['/usr/sbin/nginx', ...(process.env.PATH || '').split
   .find((p) => p.startsWith('/') && fs.existsSync(p));
 
 // The README's block for several servers: the first indented lines after
-// "**Several servers**" that hold the upstream, up to the next paragraph.
+// "### Several servers" that hold the upstream, up to the next paragraph.
 export function readmeConfiguration() {
   const readme = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../README.md'), 'utf8');
-  const lines = readme.slice(readme.indexOf('**Several servers**')).split('\n');
+  const lines = readme.slice(readme.indexOf('### Several servers')).split('\n');
   let start = 0;
   for (;;) {
     start = lines.findIndex((l, i) => i >= start && l.startsWith('    '));

@@ -75,7 +75,7 @@ if [ -f "$copyright" ]; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6 libvterm0 libboost-json1.81.0; do
+for lib in libc6 libncursesw6 libvterm0 libboost-json1.81.0 libpq5; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: '$depends'"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
