@@ -43,8 +43,12 @@ list=(
   nginx              # the classroom behind a reverse proxy, tested
   postgresql         # several classroom servers sharing one record, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
+  poppler-utils      # pdftotext: the printed debrief read back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it
+  devscripts         # hardening-check over the packages' executables
+  debootstrap        # the packages installed in a fresh Debian root
+  systemd:systemd-analyze  # the unit verified and its exposure scored
 )
 groups=() packages=()
 for arg in "$@"; do

@@ -60,11 +60,12 @@ std::string csvField(std::string_view text) {
 }
 
 std::string resultsCsv(const std::vector<AviornGame>& games) {
-  std::string out = "student,started,date,day,ROI,total profit,how it ended\r\n";
+  std::string out = "student,started,date,day,ROI,total profit,how it ended,round\r\n";
   for (const auto& g : games) {
     const AviornPoint& p = lastPoint(g);
     const std::string fields[] = {g.session.name, g.session.started, p.date, p.day > 0 ? std::to_string(p.day) : "",
-                                  p.roi,          p.profit,          g.howEnded()};
+                                  p.roi,          p.profit,          g.howEnded(),
+                                  g.session.roundLabel};
     std::string line;
     for (const auto& f : fields) line += (line.empty() ? "" : ",") + csvField(f);
     out += line + "\r\n";
@@ -83,6 +84,7 @@ std::string seriesJson(const std::vector<AviornGame>& games) {
                                       {"name", g.session.name},
                                       {"game", g.game},
                                       {"how", g.howEnded()},
+                                      {"round", g.session.round},
                                       {"points", std::move(points)}});
   }
   return jsonText(out);
@@ -97,7 +99,9 @@ boost::json::array sessionsList(const std::vector<SessionRow>& sessions) {
                                       {"started", s.started},
                                       {"ended", s.ended},
                                       {"how", s.how},
-                                      {"running", s.running()}});
+                                      {"running", s.running()},
+                                      {"round", s.round},
+                                      {"roundLabel", s.roundLabel}});
   return out;
 }
 
@@ -113,7 +117,9 @@ boost::json::array aviornTable(const std::vector<AviornGame>& games) {
                                       {"roi", p.roi},
                                       {"profit", p.profit},
                                       {"outcome", g.howEnded()},
-                                      {"running", g.session.running()}});
+                                      {"running", g.session.running()},
+                                      {"round", g.session.round},
+                                      {"roundLabel", g.session.roundLabel}});
   }
   return out;
 }

@@ -18,8 +18,8 @@ namespace classroom {
 // number such as "-12" stays a number.
 std::string csvField(std::string_view text);
 
-// "student,started,date,day,ROI,total profit,how it ended", then one row
-// per game; lines end in CR LF.
+// "student,started,date,day,ROI,total profit,how it ended,round", then one
+// row per game (round: the label of the lesson's round); lines end in CR LF.
 std::string resultsCsv(const std::vector<AviornGame>& games);
 
 // [{"session":ID,"name":..,"game":N,"how":..,"points":[{"day":N,"date":..,"roi":R,"profit":P},..]},..]

@@ -17,6 +17,7 @@ namespace classroom {
 
 class ClassRecord;
 class HttpConnection;
+class LessonControl;
 class ProgramSession;
 class StaticFiles;
 
@@ -56,6 +57,8 @@ class ClassView {
   // The teacher ends a running session; false when there is none of that id.
   virtual bool endSession(const std::string& id) = 0;
   virtual ClassRecord& record() = 0;
+  // The lesson the teacher runs over the class.
+  virtual LessonControl& lesson() = 0;
 
   // The sockets' side: the loop, and the open connections counted (in all
   // and per client address) so that the caps hold.

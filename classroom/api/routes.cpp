@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "classroom/api/cookies.h"
+#include "classroom/api/lesson_routes.h"
 #include "classroom/api/student_routes.h"
 #include "classroom/api/teacher_record.h"
 #include "classroom/api/teacher_routes.h"
@@ -35,6 +36,16 @@ constexpr Route kRoutes[] = {
     {Method::Get, "/api/teacher/join", Who::Teacher, teacherJoin},
     {Method::Get, "/api/teacher/cast", Who::Teacher, teacherCast},
     {Method::Post, "/api/teacher/end", Who::Teacher, teacherEnd},
+    {Method::Get, "/api/teacher/lesson", Who::Teacher, teacherLesson},
+    {Method::Post, "/api/teacher/round", Who::Teacher, lessonRound},
+    {Method::Post, "/api/teacher/pause", Who::Teacher, lessonPause},
+    {Method::Post, "/api/teacher/resume", Who::Teacher, lessonResume},
+    {Method::Post, "/api/teacher/stop-at", Who::Teacher, lessonStopAt},
+    {Method::Post, "/api/teacher/message", Who::Teacher, lessonMessage},
+    {Method::Post, "/api/teacher/joining", Who::Teacher, lessonJoining},
+    {Method::Post, "/api/teacher/end-all", Who::Teacher, lessonEndAll},
+    {Method::Post, "/api/teacher/timer", Who::Teacher, lessonTimer},
+    {Method::Get, "/teacher/board", Who::Teacher, teacherBoard},
 };
 
 constexpr std::string_view kTeacherApi = "/api/teacher/";

@@ -7,6 +7,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/http/http_util.h"
 #include "classroom/record/class_record.h"
+#include "classroom/server/lesson_control.h"
 #include "classroom/session/program_session.h"
 
 namespace classroom {
@@ -19,7 +20,9 @@ Reply tooManyAttempts(const CodeCheck& check) {
 Reply classInfo(ClassView& view, const Request&) {
   boost::json::array programs;
   for (const auto& [name, path] : view.settings().programs) programs.emplace_back(name);
-  return jsonReply({{"code", !view.settings().options.classCode.empty()}, {"programs", std::move(programs)}});
+  return jsonReply({{"code", !view.settings().options.classCode.empty()},
+                    {"joining", view.lesson().state().joiningOpen},
+                    {"programs", std::move(programs)}});
 }
 
 Reply startProgram(ClassView& view, const Request& req) {
@@ -31,6 +34,9 @@ Reply startProgram(ClassView& view, const Request& req) {
     if (check.verdict != CodeCheck::Verdict::right) return errorReply(403, "That is not the class code.");
     codeCookie = true;
   }
+  // A closed class takes no new student; a browser whose program runs
+  // still reloads and reconnects.
+  if (!view.lesson().state().joiningOpen && !view.byToken(sessionToken(req))) return errorReply(403, kClassClosed);
   std::shared_ptr<ProgramSession> s;
   Reply refused = view.start(form["name"], form["program"], s);
   if (!s) return refused;

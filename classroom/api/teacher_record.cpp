@@ -5,6 +5,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 #include <optional>
+#include <tuple>
 
 #include "classroom/api/class_results.h"
 #include "classroom/api/teacher_routes.h"
@@ -56,28 +57,41 @@ Reply teacherClass(ClassView& view, const Request& req) {
 Reply teacherCollect(ClassView& view, const Request& req) {
   return forDay(view, req, [&](const DayChoice& day) {
     auto rows = view.record().sessions(day);
-    // By student: each student's sessions together, in order of start.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const SessionRow& a, const SessionRow& b) { return a.name < b.name; });
+    // By round of the lesson, then by student: each student's sessions
+    // together, in order of start.
+    std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
+      return std::tie(a.round, a.name) < std::tie(b.round, b.name);
+    });
+    const bool rounds = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.round > 0; });
     std::vector<StudentFolder> folders;
     std::string text;
     ClassRecord& record = view.record();
-    for (const auto& r : rows) {
-      if (!text.empty()) text += "\n";
-      // Another server's session: its text as that server kept it in the shared record.
-      if (record.elsewhere(r)) {
-        auto kept = record.collectText(r.id);
-        text += kept ? *kept
-                     : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
-                           ", which has not shared it yet)\n";
-        continue;
+    for (std::size_t i = 0; i < rows.size();) {
+      std::size_t j = i;
+      if (rounds)
+        text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
+                " ########\n\n";
+      for (; j < rows.size() && rows[j].round == rows[i].round; ++j) {
+        const SessionRow& r = rows[j];
+        if (j > i) text += "\n";
+        // Another server's session: its text as that server kept it in the shared record.
+        if (record.elsewhere(r)) {
+          auto kept = record.collectText(r.id);
+          text += kept ? *kept
+                       : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
+                             ", which has not shared it yet)\n";
+          continue;
+        }
+        text += collectText({{r.name, r.program, r.folder}});
+        folders.push_back({r.name, r.program, r.folder});
       }
-      text += collectText({{r.name, r.program, r.folder}});
-      folders.push_back({r.name, r.program, r.folder});
+      i = j;
     }
-    text = rows.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
-                                     : "No program was started on " + day.day + ".\n")
-                        : text + recordingsList(folders);
+    if (rows.empty())
+      text = day.all() ? std::string("No program has run in this classroom yet.\n")
+                       : "No program was started on " + day.day + ".\n";
+    else
+      text += recordingsList(folders);
     return download("text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt");
   });
 }

@@ -14,6 +14,7 @@
 #include "classroom/http/http_util.h"
 #include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
+#include "classroom/api/lesson_routes.h"
 #include "classroom/text/names.h"
 
 namespace classroom {
@@ -45,6 +46,7 @@ boost::json::object gridCard(ProgramSession& s) {
           {"program", s.runningProgram()},
           {"started", s.startedText()},
           {"seconds", seconds},
+          {"status", cardStatus(s)},
           {"snapshot", s.snapshot()}};
 }
 

@@ -34,7 +34,8 @@ Reply teacherCast(ClassView& view, const Request& req);
 Reply teacherEnd(ClassView& view, const Request& req);
 
 // One card of the grid: id, student, program (the one running now),
-// started (local time), seconds (how long it has run) and snapshot.
+// started (local time), seconds (how long it has run), status (where the
+// program stands: lesson_routes.h's cardStatus) and snapshot.
 boost::json::object gridCard(ProgramSession& s);
 
 }  // namespace classroom

@@ -95,7 +95,9 @@ void HttpConnection::readRequest() {
   http::async_read(stream_, buffer_, *parser_, [self](beast::error_code ec, std::size_t) {
     // A request that cannot be read to its end gets its answer, and the
     // connection ends: what follows it cannot be told from its body.
-    if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
+    if (ec == http::error::header_limit || (ec == http::error::buffer_overflow && !self->parser_->is_header_done()))
+      return self->send(response(textReply(431, "Request header fields too large\n"), 11, false, false), true);
+    if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
       return self->send(response(textReply(413, "Too large\n"), 11, false, false), true);
     if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == boost::asio::error::eof ||
         ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted)
@@ -106,6 +108,10 @@ void HttpConnection::readRequest() {
 }
 
 void HttpConnection::handle(BeastRequest req) {
+  // Two Host headers name no one host: whichever a check or a proxy read,
+  // the other could be the one meant.
+  if (req.count(http::field::host) > 1)
+    return send(response(textReply(400, "Bad request: more than one Host header\n"), req.version(), false, false), true);
   const Request value = requestValue(req, address_);
   Reply reply = route(view_, value);
   if (reply.status != 101) {

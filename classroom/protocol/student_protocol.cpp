@@ -43,4 +43,20 @@ std::string endedMessage(std::optional<SessionEnd> how) {
   return jsonText({{"type", "ended"}, {"how", endHow(*how)}, {"reason", endReason(*how)}});
 }
 
+std::string stoppedAtReason(int day) { return "Stopped at day " + std::to_string(day) + " by the teacher"; }
+
+std::string pausedMessage(std::string_view reason) { return jsonText({{"type", "paused"}, {"reason", reason}}); }
+
+std::string resumedMessage() { return jsonText({{"type", "resumed"}}); }
+
+std::string classMessage(std::string_view text, std::string_view at) {
+  return jsonText({{"type", "message"}, {"text", text}, {"at", at}});
+}
+
+std::string timerMessage(std::optional<long long> seconds) {
+  boost::json::value left = nullptr;
+  if (seconds) left = *seconds;
+  return jsonText({{"type", "timer"}, {"seconds", left}});
+}
+
 }  // namespace classroom

@@ -15,6 +15,11 @@
 //   {"type":"printouts","count":N}                the session's printouts so far
 //   {"type":"ended","how":H,"reason":R}           the program has ended, and how
 //   {"type":"ended","reason":R}                   it ended long ago: how is not known
+//   {"type":"paused","reason":R}                  the teacher stopped the program (at attach while it lasts)
+//   {"type":"resumed"}                            it goes on
+//   {"type":"message","text":T,"at":"HH:MM"}      the teacher's latest message (also at attach)
+//   {"type":"timer","seconds":N}                  the lesson timer's seconds left (at attach and
+//                                                 whenever it is set; 0 when up, null when cleared)
 #pragma once
 
 #include <optional>
@@ -41,5 +46,14 @@ std::string programMessage(std::string_view name);
 std::string printoutsMessage(int count);
 // How it ended when that is known; otherwise only that it no longer runs.
 std::string endedMessage(std::optional<SessionEnd> how);
+
+// The reasons of a pause: the whole class, or an aviorn game at the day
+// the teacher chose ("Stopped at day N by the teacher").
+inline constexpr const char* kPausedByTeacher = "Paused by the teacher";
+std::string stoppedAtReason(int day);
+std::string pausedMessage(std::string_view reason);
+std::string resumedMessage();
+std::string classMessage(std::string_view text, std::string_view at);
+std::string timerMessage(std::optional<long long> seconds);
 
 }  // namespace classroom

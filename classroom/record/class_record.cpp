@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "classroom/record/lesson_record.h"
 #include "classroom/text/names.h"
 
 namespace classroom {
@@ -58,10 +59,17 @@ constexpr const char* kUpgrades[] = {
 static_assert(std::size(kUpgrades) == kSchemaVersion);
 
 constexpr const char* kSessionColumns =
-    "id, typed_name, name, program, folder, started, day, coalesce(ended, ''), coalesce(how, ''), server";
+    "id, typed_name, name, program, folder, started, day, coalesce(ended, ''), coalesce(how, ''), "
+    "coalesce(session_rounds.round, 0), coalesce(rounds.label, ''), server";
+// Each session with the lesson's round it belongs to, when it has one.
+constexpr const char* kSessionsWithRounds =
+    " FROM sessions LEFT JOIN session_rounds ON session_rounds.session = sessions.id"
+    " LEFT JOIN rounds ON rounds.number = session_rounds.round ";
 
 SessionRow rowOf(const Statement& q) {
-  return {q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8), q.text(9)};
+  return {q.text(0), q.text(1), q.text(2), q.text(3),  q.text(4),
+          q.text(5), q.text(6), q.text(7), q.text(8),  static_cast<int>(q.integer(9)),
+          q.text(10), q.text(11)};
 }
 
 std::string localTime(std::time_t t, const char* format) {
@@ -129,6 +137,7 @@ bool ClassRecord::prepare(std::string& error) {
   // transaction: all of it, or (on any failure) none of it.
   for (int v = version; v > 0 && v < kSchemaVersion; ++v) db_->exec(kUpgrades[v]);
   db_->exec(kSchema);
+  makeLessonTables(*db_);
   db_->setVersion(kSchemaVersion);
   auto mark = db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL AND server = ?3");
   mark.bind(1, localMinute(now_())).bind(2, endHow(SessionEnd::ServerStopped)).bind(3, server_).run();
@@ -356,8 +365,8 @@ bool ClassRecord::noteAviorn(const std::string& id, const AviornResult& seen) {
 std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::string& parameter) const {
   std::vector<SessionRow> out;
   try {
-    auto q = db_->prepare(std::string("SELECT ") + kSessionColumns + " FROM sessions " + where +
-                          " ORDER BY started_at, rowid");
+    auto q = db_->prepare(std::string("SELECT ") + kSessionColumns + kSessionsWithRounds + where +
+                          " ORDER BY sessions.started_at, sessions.rowid");
     if (!parameter.empty()) q.bind(1, parameter);
     while (q.step()) out.push_back(rowOf(q));
   } catch (const DatabaseError& e) {

@@ -48,6 +48,8 @@ struct SessionRow {
   std::string day;      // the local day of the start, "2027-01-05"
   std::string ended;    // local time of the end, "" while it runs
   std::string how;      // a text of SessionEnd, "" while it runs
+  int round = 0;        // the lesson's round it was started in; 0 before the first
+  std::string roundLabel;
   std::string server;   // the server that runs it, in a shared record; "" in a data folder's own
   bool running() const { return how.empty(); }
 };
@@ -170,6 +172,14 @@ class ClassRecord {
   std::optional<std::string> recording(const std::string& id) const;
   // A session of a shared record that another server runs or ran.
   bool elsewhere(const SessionRow& row) const { return shared() && row.server != server_; }
+
+  // A change of another part's tables of the same record (the lesson's), as
+  // one transaction; false when it could not be written. It may be kept and
+  // run later (the shared record out of reach): it holds copies, not references.
+  bool change(std::function<void(Database&)> change) {
+    return write([this, change = std::move(change)] { change(*db_); });
+  }
+  Database& database() const { return *db_; }
 
   int stoppedAtOpen() const { return stoppedAtOpen_; }  // marked "server stopped" by open()
   std::string today() const { return localDay(now_()); }

@@ -84,6 +84,7 @@ bool Server::openRecord(std::string& error) {
     }
   }
   if (!record_) return false;
+  lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
               << " sessions of an earlier run were still running: marked \"server stopped\"\n";
@@ -165,6 +166,7 @@ void Server::everySecond() {
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   record_->retryEnds();
+  lesson_->tick();
   // The other servers of a shared record: this server's presence every
   // 5 s, its grid's cards every 2 s as the page asks for them.
   ++seconds_;
@@ -283,26 +285,28 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
   SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
-                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
+                           [this] { return lesson_->greeting(); }};
   auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
-  ChildSpec spec;
-  spec.folder = folder;
-  spec.env = programEnvironment(settings_.printerFolder, folder);
+  Launch launch;
+  launch.folder = folder;
+  launch.env = programEnvironment(settings_.printerFolder, folder);
   if (settings_.options.sandbox) {
-    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env);
-    spec.path = settings_.bwrap;
-    spec.env.clear();
+    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env);
+    launch.path = settings_.bwrap;
+    launch.env.clear();
   } else {
-    spec.path = it->second;
-    spec.argv = {program};
+    launch.path = it->second;
+    launch.argv = {program};
   }
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
-  if (!session->start(spec)) return errorReply(500, "The program could not be started.");
+  if (!session->start(launch)) return errorReply(500, "The program could not be started.");
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
+  lesson_->started(*session);
   started = session;
   return {200, "", "", {}};
 }

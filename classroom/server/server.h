@@ -24,6 +24,7 @@
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
+#include "classroom/server/lesson_control.h"
 #include "classroom/session/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
@@ -53,6 +54,9 @@ class Server : public ClassView {
   // The shared record's database server could not be reached at start.
   bool recordUnreachable() const { return recordUnreachable_; }
   ClassRecord& record() override { return *record_; }
+  // The lesson the teacher runs over the class (once the record is open).
+  LessonControl& lesson() override { return *lesson_; }
+  const LessonControl& lesson() const { return *lesson_; }
   const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
   bool diskFull() const override;
@@ -132,6 +136,7 @@ class Server : public ClassView {
   std::unique_ptr<SharedFiles> sharedFiles_;  // with a shared record
   bool recordUnreachable_ = false;
   unsigned seconds_ = 0;  // counted by everySecond()
+  std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

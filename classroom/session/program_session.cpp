@@ -49,8 +49,8 @@ ProgramSession::~ProgramSession() {
   if (relay_) relay_->close();
 }
 
-bool ProgramSession::start(const ChildSpec& spec) {
-  Child c = startChild(spec);
+bool ProgramSession::start(const Launch& launch) {
+  Child c = startChild(launch);
   if (c.pid < 0) return false;
   pid_ = c.pid;
   std::weak_ptr<ProgramSession> weak = weak_from_this();
@@ -101,6 +101,7 @@ void ProgramSession::output(std::string_view bytes) {
     ++it;
   }
   for (auto& o : observers_) o(bytes);
+  checkStopAt();
 }
 
 std::string ProgramSession::runningProgram() const {
@@ -139,6 +140,9 @@ bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   student->sendText(startedMessage(names_.program, printouts_));
   student->sendText(programMessage(lastRunning_));
   student->sendBytes(screen_->redrawBytes());
+  if (held_) student->sendText(pausedMessage(*held_));
+  if (services_.greeting)
+    for (auto& text : services_.greeting()) student->sendText(std::move(text));
   resumeOutput();  // an earlier browser may have left the terminal unread
   return true;
 }
@@ -160,7 +164,8 @@ void ProgramSession::unwatch(const Viewer& watcher) {
 
 void ProgramSession::input(std::string_view keys, const Viewer& from) {
   if (state_ != SessionState::Attached || !relay_) return;
-  if (student_.lock().get() != &from) return;  // a live view, or a tab taken over by a newer one
+  if (student_.lock().get() != &from) return;
+  if (held_) return;  // dropped, not kept for later: the banner says so  // a live view, or a tab taken over by a newer one
   lastInput_ = services_.clock.now();
   relay_->write(keys);
 }
@@ -180,13 +185,58 @@ void ProgramSession::leave(const Viewer& student) {
   endNow(SessionEnd::Left);
 }
 
+// The program's processes: its own process group (the program, bubblewrap
+// and what runs inside it, what the menu started) and the terminal's
+// foreground group, should a program have made one of its own.
+void ProgramSession::signalProgram(int sig) {
+  if (pid_ <= 0 || exited_) return;
+  ::kill(-pid_, sig);
+  if (relay_) {
+    const pid_t foreground = relay_->foregroundGroup();
+    if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
+  }
+}
+
+void ProgramSession::hold(const std::string& reason) {
+  if (state_ == SessionState::Ending || state_ == SessionState::Ended) return;
+  const bool was = held_.has_value();
+  if (was && *held_ == reason) return;
+  held_ = reason;
+  if (!was) signalProgram(SIGSTOP);
+  tell(pausedMessage(reason));
+}
+
+void ProgramSession::release() {
+  if (!held_) return;
+  held_.reset();
+  signalProgram(SIGCONT);
+  tell(resumedMessage());
+}
+
+void ProgramSession::stopAtDay(int day) {
+  stopAtDay_ = day;
+  checkStopAt();
+}
+
+void ProgramSession::checkStopAt() {
+  if (stopAtDay_ <= 0 || held_ || !screen_ || state_ == SessionState::Ending || state_ == SessionState::Ended) return;
+  const AviornResult& a = screen_->aviorn();
+  if (a.outcome == "playing" && a.day >= stopAtDay_) hold(stoppedAtReason(stopAtDay_));
+}
+
+void ProgramSession::tell(const std::string& text) {
+  if (auto p = student_.lock()) p->sendText(text);
+}
+
 void ProgramSession::endNow(SessionEnd how) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return;
   state_ = SessionState::Ending;
   since_ = services_.clock.now();
   end_ = how;
   if (exited_) return maybeFinish();
-  ::kill(-pid_, SIGHUP);
+  signalProgram(SIGHUP);
+  // A stopped program takes its hang-up once continued.
+  if (held_) signalProgram(SIGCONT);
   auto self = shared_from_this();
   killTimer_.expires_after(kKillAfter);
   killTimer_.async_wait([self](boost::system::error_code ec) {

@@ -1,5 +1,8 @@
 #include "classroom/session/pty_relay.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <boost/asio/write.hpp>
 
 namespace classroom {
@@ -8,6 +11,8 @@ namespace {
 constexpr std::size_t kReadSize = 16384;
 
 }  // namespace
+
+pid_t PtyRelay::foregroundGroup() { return master_.is_open() ? ::tcgetpgrp(master_.native_handle()) : -1; }
 
 PtyRelay::PtyRelay(boost::asio::io_context& io, int master, PaceTick& tick, Hooks hooks)
     : master_(io, master), tick_(tick), hooks_(std::move(hooks)), buffer_(kReadSize) {}

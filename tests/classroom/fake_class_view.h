@@ -13,6 +13,7 @@
 #include "classroom/api/class_view.h"
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
+#include "classroom/server/lesson_control.h"
 #include "classroom/session/folder_watch.h"
 #include "classroom/session/pace_tick.h"
 #include "classroom/session/program_session.h"
@@ -38,6 +39,7 @@ class FakeClassView final : public ClassView {
     if (!files_.load(data_.path(), error)) throw std::runtime_error(error);
     record_ = ClassRecord::open(data_.path(), error);
     if (!record_) throw std::runtime_error(error);
+    lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions_; }, [this] { return now; }});
   }
 
   // A session as start() would make it, its folder under the scratch one.
@@ -50,6 +52,7 @@ class FakeClassView final : public ClassView {
                                               SessionNames{id, "secret-" + id, student, "vestro", folder});
     sessions_.push_back(s);
     record_->sessionStarted({id, s->secret(), student, student, "vestro", folder, std::time(nullptr)});
+    lesson_->started(*s);
     return s;
   }
 
@@ -86,6 +89,7 @@ class FakeClassView final : public ClassView {
     return byId(id) != nullptr;
   }
   ClassRecord& record() override { return *record_; }
+  LessonControl& lesson() override { return *lesson_; }
   boost::asio::io_context& io() override { return io_; }
   void connectionOpened() override {}
   void connectionClosed() override {}
@@ -96,6 +100,7 @@ class FakeClassView final : public ClassView {
   void httpClosed(HttpConnection*) override {}
 
   bool full = false;
+  std::time_t now = std::time(nullptr);  // the lesson's clock
   std::vector<std::string> ended;  // the ids endSession() was asked for
   const SessionFolder& data() const { return data_; }
 
@@ -114,6 +119,7 @@ class FakeClassView final : public ClassView {
   ServerSettings settings_;
   StaticFiles files_;
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<LessonControl> lesson_;
   std::vector<std::shared_ptr<ProgramSession>> sessions_;
   std::string classCookie_ = "class-cookie-value";
   std::string teacherCookie_ = "teacher-cookie-value";

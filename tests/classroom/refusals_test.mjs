@@ -270,8 +270,11 @@ const form = (hostHeader, target, fields) => {
   const r = await startClassroom();
   const h = new URL(r.base).host;
   for (const [what, text, status] of [
-    ['a request line of 9 KB', `GET /${'a'.repeat(9000)} HTTP/1.1\nHost: ${h}\n\n`.repeat(3), 413],
-    ['headers of 9 KB', `GET / HTTP/1.1\nHost: ${h}\nX-Long: ${'b'.repeat(9000)}\n\n`.repeat(3), 413],
+    ['a request line of 9 KB', `GET /${'a'.repeat(9000)} HTTP/1.1\nHost: ${h}\n\n`.repeat(3), 431],
+    ['headers of 9 KB', `GET / HTTP/1.1\nHost: ${h}\nX-Long: ${'b'.repeat(9000)}\n\n`.repeat(3), 431],
+    ['two Host headers, both the classroom', `GET / HTTP/1.1\nHost: ${h}\nHost: ${h}\n\n`.repeat(3), 400],
+    ['two Host headers, one foreign', `GET / HTTP/1.1\nHost: ${h}\nHost: evil.example\n\n`.repeat(3), 400],
+    ['two Host headers, one foreign first', `GET / HTTP/1.1\nHost: evil.example\nHost: ${h}\n\n`.repeat(3), 400],
     ['a body over the cap, then another request', `POST /api/start HTTP/1.1\nHost: ${h}\nOrigin: http://${h}\nContent-Length: 20000\n\n` +
       'x'.repeat(20000) + `GET / HTTP/1.1\nHost: ${h}\n\n`, 413],
     ['a request that is not HTTP', 'HELLO THERE\n\n'.repeat(3), 400],

@@ -82,7 +82,7 @@ TEST(Routes, AStudentStartsWithTheClassCodeOnce) {
   const auto form = [](const char* code) { return std::string("name=Ann&program=vestro&code=") + code; };
   check(view, {
       {"the class", request("GET", "/api/class"), 200, "application/json",
-       R"({"code":true,"programs":["aviorn","vestro"]})"},
+       R"({"code":true,"joining":true,"programs":["aviorn","vestro"]})"},
       {"no code", request("POST", "/api/start", {{"origin", kOrigin}}, "name=Ann&program=vestro"), 403,
        "application/json", "That is not the class code."},
       {"a wrong code", request("POST", "/api/start", {{"origin", kOrigin}}, form("nope")), 403, "application/json",
@@ -156,7 +156,7 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
       {"a day that is none", request("GET", "/api/teacher/class?day=monday", {{"cookie", kTeacher}}), 400,
        "application/json", "The day is YYYY-MM-DD or all."},
       {"the results", request("GET", "/api/teacher/results.csv?day=all", {{"cookie", kTeacher}}), 200, "text/csv",
-       "student,started,date,day,ROI,total profit,how it ended\r\n"},
+       "student,started,date,day,ROI,total profit,how it ended,round\r\n"},
       {"the series", request("GET", "/api/teacher/series", {{"cookie", kTeacher}}), 200, "application/json", "[]"},
       {"Collect", request("GET", "/api/teacher/collect?day=all", {{"cookie", kTeacher}}), 200, "text/plain", ""},
       {"the join box", request("GET", "/api/teacher/join", {{"cookie", kTeacher}}), 200, "application/json",
@@ -181,6 +181,84 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
   EXPECT_EQ(cast.status, 200);
   EXPECT_EQ(cast.body, "{\"version\": 2}\n");
   EXPECT_EQ(cast.header("Content-Disposition"), "attachment; filename=\"bAnnb-vestro.cast\"");
+}
+
+// The Lesson bar's routes: each control, and every bad input refused with a
+// sentence and nothing changed.
+TEST(Routes, TheTeacherRunsTheLessonAndBadInputChangesNothing) {
+  test::FakeClassView view;
+  auto ann = view.addSession("a1", "Ann");
+  const auto teacherPost = [](const char* path, std::string body = "") {
+    return request("POST", path, {{"origin", kOrigin}, {"cookie", kTeacher}}, std::move(body));
+  };
+  const std::string before = route(view, request("GET", "/api/teacher/lesson", {{"cookie", kTeacher}})).body;
+  check(view, {
+      {"signed out", request("POST", "/api/teacher/pause", {{"origin", kOrigin}}), 403, "application/json",
+       "The teacher's code is needed."},
+      {"the lesson, signed out", request("GET", "/api/teacher/lesson"), 403, "application/json", "teacher's code"},
+      {"the board, signed out", request("GET", "/teacher/board"), 403, "application/json", "teacher's code"},
+      {"a label of 41", teacherPost("/api/teacher/round", "label=" + std::string(41, 'x')), 400, "application/json",
+       "at most 40 characters"},
+      {"a label of two lines", teacherPost("/api/teacher/round", "label=a%0Ab"), 400, "application/json", "one line"},
+      {"a label not UTF-8", teacherPost("/api/teacher/round", "label=%FF"), 400, "application/json", "one line"},
+      {"no message", teacherPost("/api/teacher/message", "text="), 400, "application/json", "1 to 200 characters"},
+      {"blanks for a message", teacherPost("/api/teacher/message", "text=+++"), 400, "application/json", "1 to 200"},
+      {"a message of 201", teacherPost("/api/teacher/message", "text=" + std::string(201, 'm')), 400,
+       "application/json", "1 to 200"},
+      {"day 366", teacherPost("/api/teacher/stop-at", "day=366"), 400, "application/json", "from 1 to 365"},
+      {"day -1", teacherPost("/api/teacher/stop-at", "day=-1"), 400, "application/json", "from 1 to 365"},
+      {"no day", teacherPost("/api/teacher/stop-at"), 400, "application/json", "from 1 to 365"},
+      {"241 minutes", teacherPost("/api/teacher/timer", "minutes=241"), 400, "application/json", "from 1 to 240"},
+      {"minutes in words", teacherPost("/api/teacher/timer", "minutes=ten"), 400, "application/json", "1 to 240"},
+      {"pause at zero as a word", teacherPost("/api/teacher/timer", "minutes=5&pause=yes"), 400, "application/json",
+       "pause=1"},
+      {"joining as a word", teacherPost("/api/teacher/joining", "open=yes"), 400, "application/json", "open=1"},
+  });
+  EXPECT_EQ(route(view, request("GET", "/api/teacher/lesson", {{"cookie", kTeacher}})).body, before)
+      << "a refused input changed the lesson";
+
+  check(view, {
+      {"a round without a label", teacherPost("/api/teacher/round"), 200, "application/json",
+       R"("round":1,"label":"Round 1")"},
+      {"a round with its label", teacherPost("/api/teacher/round", "label=+Plan+B+"), 200, "application/json",
+       R"("round":2,"label":"Plan B")"},
+      {"a message, as typed", teacherPost("/api/teacher/message", "text=%3Cb%3Elook%3C%2Fb%3E"), 200,
+       "application/json", R"("text":"\u003cb\u003elook\u003c/b\u003e")"},
+      {"a stop-at day", teacherPost("/api/teacher/stop-at", "day=60"), 200, "application/json", R"("stopAt":60)"},
+      {"the pause", teacherPost("/api/teacher/pause"), 200, "application/json", R"({"ok":true,"lesson":{)"},
+      {"a timer", teacherPost("/api/teacher/timer", "minutes=2&pause=1"), 200, "application/json",
+       R"("timer":{"seconds":120,"pause":true})"},
+      {"the card of a held session", request("GET", "/api/teacher/class", {{"cookie", kTeacher}}), 200,
+       "application/json", R"("status":"paused")"},
+      {"the resume clears the day", teacherPost("/api/teacher/resume"), 200, "application/json",
+       R"("paused":false,"stopAt":0)"},
+      {"joining closed", teacherPost("/api/teacher/joining", "open=0"), 200, "application/json", R"("joining":false)"},
+      {"a new student refused", request("POST", "/api/start", {{"origin", kOrigin}}, "name=Bo&program=vestro&code=class-code"),
+       403, "application/json", "The class is closed to new students. Ask the teacher."},
+      {"the start page told", request("GET", "/api/class"), 200, "application/json", R"("joining":false)"},
+      {"a browser whose program runs", request("POST", "/api/start",
+                                               {{"origin", kOrigin}, {"cookie", "classroom_session=a1.secret-a1"}},
+                                               "name=Ann&program=vestro&code=class-code"),
+       200, "application/json", R"("name":"Ann")"},
+      {"joining open", teacherPost("/api/teacher/joining", "open=1"), 200, "application/json", R"("joining":true)"},
+      {"end all", teacherPost("/api/teacher/end-all"), 200, "application/json", R"("ended":2)"},
+  });
+  // Sessions started in a round belong to it.
+  EXPECT_EQ(view.record().session("s2")->roundLabel, "Plan B");
+  EXPECT_EQ(view.record().session("a1")->round, 0);
+
+  // The timer at zero pauses the class when asked to; the state survives a restart.
+  view.now += 121;
+  view.lesson().tick();
+  EXPECT_TRUE(view.lesson().state().paused);
+  EXPECT_EQ(view.lesson().state().timerSeconds(view.now), 0);
+  const LessonControl again(view.record(), {[] { return std::vector<std::shared_ptr<ProgramSession>>{}; }});
+  EXPECT_TRUE(again.state().paused);
+  EXPECT_EQ(again.state().round, 2);
+  EXPECT_EQ(again.state().roundLabel, "Plan B");
+  EXPECT_TRUE(again.state().timer && again.state().timer->up);
+  ASSERT_TRUE(again.state().message);
+  EXPECT_EQ(again.state().message->text, "<b>look</b>");
 }
 
 }  // namespace

@@ -43,6 +43,28 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
   EXPECT_EQ(all.options->classCodeFile, "/c");
   EXPECT_EQ(all.options->teacherCodeFile, "/t");
+
+  // The same with "=" and options shortened to what names them alone.
+  auto joined = parseOptions({"--host=0.0.0.0", "--port=0", "--data=/srv/c", "--code=abc=def", "--max-s=2",
+                              "--max-p=40", "--public-host=class.example.org", "--sand", "--teacher-code-f=/t"});
+  ASSERT_TRUE(joined.options) << joined.error;
+  EXPECT_EQ(joined.options->host, "0.0.0.0");
+  EXPECT_EQ(joined.options->port, 0);
+  EXPECT_EQ(joined.options->data, "/srv/c");
+  EXPECT_EQ(joined.options->classCode, "abc=def");
+  EXPECT_EQ(joined.options->maxSessions, 2);
+  EXPECT_EQ(joined.options->maxPerAddress, 40);
+  EXPECT_EQ(joined.options->publicHosts, (std::vector<std::string>{"class.example.org"}));
+  EXPECT_TRUE(joined.options->sandbox);
+  EXPECT_EQ(joined.options->teacherCodeFile, "/t");
+}
+
+TEST(Options, HelpAndVersionBeforeAnyMistake) {
+  EXPECT_TRUE(infoAnswer({"--help", "--bogus"}));
+  EXPECT_TRUE(infoAnswer({"--port", "1", "--version"}));
+  EXPECT_FALSE(infoAnswer({"--bogus", "--help"}));
+  EXPECT_FALSE(infoAnswer({"--", "--help"}));
+  EXPECT_FALSE(infoAnswer({"--code", "--help"}));  // --help is the code here
 }
 
 TEST(Options, Refused) {
@@ -66,6 +88,10 @@ TEST(Options, Refused) {
       {"--record", "postgresql://class:secret@db.example/class"},
       {"--record", "postgresql://db.example/class?password=secret"},
       {"--record", "postgres://class:@db/class"},
+      {"--port="},
+      {"--sandbox=yes"},
+      {"--p=1"},  // --port or --public-host
+      {"-p", "1"},
   };
   for (const auto& args : bad) {
     auto r = parseOptions(args);
