@@ -24,6 +24,7 @@ constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(84370032)";
 // their running sessions' cards.
 constexpr const char* kSharedSchema = R"(
 ALTER TABLE sessions ADD COLUMN IF NOT EXISTS rowid BIGSERIAL;
+ALTER TABLE lesson_events ADD COLUMN IF NOT EXISTS rowid BIGSERIAL;
 CREATE TABLE IF NOT EXISTS classroom_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS servers (
   name TEXT PRIMARY KEY,

@@ -182,8 +182,13 @@ try {
   await teacher.goto(base + 'teacher#' + teacherCode, { waitUntil: 'load' });
   const cards = () => teacher.$$eval('#grid .card', (c) => c.length);
   await waitFor('32 cards on the teacher\'s page', async () => (await cards()) === 32, 30000);
-  const runningRows = () => teacher.$$eval('#record tbody tr', (rows) =>
-    rows.filter((r) => r.lastElementChild.previousElementSibling.textContent.startsWith('running')).length);
+  // The record's rows as (student, how it ended), by the table's own headings.
+  const recordRows = () => teacher.$eval('#record', (table) => {
+    const heads = Array.from(table.querySelectorAll('thead th'), (h) => h.textContent.trim());
+    const how = heads.indexOf('How it ended');
+    return Array.from(table.querySelectorAll('tbody tr'), (r) => [r.cells[0].textContent, r.cells[how].textContent]);
+  });
+  const runningRows = async () => (await recordRows()).filter(([, how]) => how.startsWith('running')).length;
   await waitFor('32 running sessions in the record', async () => (await runningRows()) === 32);
   await shot(teacher, 'cluster-teacher');
 
@@ -234,18 +239,19 @@ try {
   }, 30000);
 
   // One server killed: its sessions end as "server stopped" on the teacher's page within 30 s.
+  const onVictim = Number(pg.psql(`SELECT count(*) FROM sessions WHERE server = '${servers[2]}'`));
   rooms[2].proc.kill('SIGKILL');
   await rooms[2].exited;
   const killedAt = Date.now();
-  const stoppedRows = () => teacher.$$eval('#record tbody tr', (rows) =>
-    rows.filter((r) => r.firstElementChild.textContent !== 'early' &&
-                       r.lastElementChild.previousElementSibling.textContent === 'server stopped').length);
-  await waitFor('the killed server\'s sessions "server stopped"', async () => (await stoppedRows()) === victim.length, 35000);
+  const stoppedRows = async () =>
+    (await recordRows()).filter(([who, how]) => who !== 'early' && how === 'server stopped').length;
+  await waitFor('the killed server\'s sessions "server stopped"', async () => (await stoppedRows()) === onVictim, 35000)
+    .catch(async (e) => { console.error(JSON.stringify(await recordRows()), await teacher.$eval('#message', (m) => m.textContent)); throw e; });
   const took = (Date.now() - killedAt) / 1000;
   check(took <= 30, `marked "server stopped" after ${took} s`);
   const notice = await teacher.$eval('#servers-stopped', (e) => (e.hidden ? '' : e.textContent));
   check(notice.includes(servers[2]), 'the page does not name the stopped server: ' + notice);
-  await waitFor('the grid without its pictures', async () => (await cards()) === 32 - victim.length);
+  await waitFor('the grid without its pictures', async () => (await cards()) === 32 - onVictim);
   check((await recordingOf(victim[0])).status === 200, 'the recording of a stopped server\'s session');
   await teacher.evaluate(() => window.scrollTo(0, 0));
   await shot(teacher, 'cluster-server-stopped');
@@ -275,7 +281,7 @@ try {
     check(g && g[3] === '1' && Number(g[2]) === Number(g[4]) && Number(g[4]) >= 10,
           `the days of ${s.name} after the outage: ${JSON.stringify(g)}`);
   }
-  check(pg.psql("SELECT count(*) FROM sessions WHERE how IS NULL") === String(32 - victim.length),
+  check(pg.psql("SELECT count(*) FROM sessions WHERE how IS NULL") === String(32 - onVictim),
         'the running sessions after the outage');
   console.log('cluster test passed');
 } catch (e) {
