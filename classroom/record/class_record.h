@@ -157,6 +157,9 @@ class ClassRecord {
   // When the shared record stopped answering, while it does not; what
   // happens meanwhile is kept and written when it answers again.
   std::optional<std::time_t> unreachableSince() const { return unreachableSince_; }
+  // Whether what it reads now is what every server wrote: a shared record
+  // that answers, with none of this server's changes waiting to be written.
+  bool current() const { return !unreachableSince_ && kept_.empty(); }
   // The grid's cards (JSON objects) of this server's running sessions, for
   // the others, and every other live server's cards.
   void publishCards(const std::vector<std::pair<std::string, std::string>>& cards);

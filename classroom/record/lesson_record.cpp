@@ -118,6 +118,13 @@ bool LessonRecord::sessionInRound(const std::string& session, int round) {
   });
 }
 
+std::optional<Lesson> LessonRecord::shared() const {
+  if (!record_.shared() || !record_.current()) return std::nullopt;
+  Lesson l = load();
+  if (!record_.current()) return std::nullopt;  // the read failed: not the record's state
+  return l;
+}
+
 std::vector<LessonRound> LessonRecord::rounds() const {
   std::vector<LessonRound> out;
   try {

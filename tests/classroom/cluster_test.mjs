@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  bin, check, launchBrowser, shot, socket, startClassroom, typeLine, waitFor, waitForScreen,
+  bin, check, children, launchBrowser, shot, socket, startClassroom, typeLine, waitFor, waitForScreen,
 } from './lib.mjs';
 import { nginxBinary, startNginx } from './nginx.mjs';
 import { postgresBin, startPostgres, waitForPostgres } from './postgres.mjs';
@@ -223,6 +223,19 @@ try {
   await waitFor('the live view drawn', () => teacher.$eval('#live', (e) => /\S/.test(e.textContent.replace(/.*\(live, read-only\)/, ''))));
   await shot(teacher, 'cluster-live-view');
   await teacher.keyboard.press('Escape');
+
+  // A pause pressed on the teacher's page stops the programs of every server; a resume lets them go on.
+  const programStates = () => rooms.flatMap((r) => children(r.proc.pid)).map((line) => line.split(/\s+/)[0]).map((pid) => {
+    try { return fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1][0]; } catch (e) { return '?'; }
+  });
+  await teacher.click('#pause');
+  await waitFor('all 32 programs stopped by the pause', () => {
+    const states = programStates();
+    return states.length === 32 && states.every((st) => st === 'T');
+  });
+  check(students.every((s) => s.ws.texts.some((t) => t.type === 'paused')), 'a student was not told of the pause');
+  await teacher.click('#resume');
+  await waitFor('all 32 programs going on after the resume', () => programStates().every((st) => st !== 'T'));
 
   // Replay and Download of a recording of every server, then with its server gone.
   const recordingOf = (s) => teacher.evaluate(async (id) => {
