@@ -111,8 +111,13 @@ void PostgresDatabase::connect() {
   const char* values[] = {"5", "classroom", uri_.c_str(), nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw DatabaseError(DatabaseError::Kind::unreachable, "out of memory for a connection");
-  if (PQstatus(conn_) != CONNECTION_OK)
-    throw DatabaseError(DatabaseError::Kind::unreachable, trimmed(PQerrorMessage(conn_)));
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    // Closed now: a constructor that throws leaves no destructor to do it.
+    const std::string why = trimmed(PQerrorMessage(conn_));
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DatabaseError(DatabaseError::Kind::unreachable, why);
+  }
   // Notices (a table that exists already) are not the user's concern.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
