@@ -12,6 +12,10 @@ namespace classroom {
 // (ps), a file or the environment does not.
 enum class CodeSource { none, commandLine, file, environment };
 
+// Whether the programs run under bubblewrap: wherever it works (tried once
+// at start), always (no start without it: --sandbox) or never (--no-sandbox).
+enum class SandboxMode { automatic, required, off };
+
 struct Options {
   // Connections one client address may hold at once: a school's whole
   // class of 250 behind one address, with its pages' connections.
@@ -29,7 +33,8 @@ struct Options {
   std::vector<std::string> publicHosts;  // --public-host: names a reverse proxy serves it under
   int maxSessions = 60;
   int maxPerAddress = kDefaultMaxPerAddress;
-  bool sandbox = false;
+  int maxSeatsPerAddress = 40;  // programs one client address runs at once: a class behind one school router
+  SandboxMode sandbox = SandboxMode::automatic;
   std::string record;  // --record: the PostgreSQL record several servers share; "" for the data folder's own
 };
 

@@ -34,7 +34,8 @@ list=(
   fonts-dejavu-core  # the terminal's font in the page, cut down by the build
   python3-fonttools  # ... with fontTools' subsetter
   python3-brotli     # ... into WOFF2
-  bubblewrap         # --sandbox
+  bubblewrap         # the programs' sandbox
+  libseccomp-dev     # the sandbox's system-call filter
   @tests
   libgtest-dev
   libbenchmark-dev
@@ -49,6 +50,7 @@ list=(
   devscripts         # hardening-check over the packages' executables
   debootstrap        # the packages installed in a fresh Debian root
   systemd:systemd-analyze  # the unit verified and its exposure scored
+  python3            # the classroom's tests read its CSV with Python's csv module
 )
 groups=() packages=()
 for arg in "$@"; do

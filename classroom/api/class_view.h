@@ -17,6 +17,7 @@ namespace classroom {
 
 class ClassRecord;
 class HttpConnection;
+class Slot;
 class LessonControl;
 class ProgramSession;
 class StaticFiles;
@@ -47,7 +48,8 @@ class ClassView {
   virtual const std::string& teacherCookie() const = 0;
 
   // A student's program: `started` set and status 200, or the refusal.
-  virtual Reply start(const std::string& typedName, const std::string& program,
+  // `address`: the client's, as clientAddress() gives it.
+  virtual Reply start(const std::string& typedName, const std::string& program, const std::string& address,
                       std::shared_ptr<ProgramSession>& started) = 0;
   // The running session a student's token names (id.secret); an ended
   // one is only a row of the record.
@@ -56,6 +58,8 @@ class ClassView {
   virtual std::vector<std::shared_ptr<ProgramSession>> sessions() const = 0;  // running, in order of start
   // The teacher ends a running session; false when there is none of that id.
   virtual bool endSession(const std::string& id) = 0;
+  // ... and every running session of one client address; how many.
+  virtual int endFromAddress(const std::string& address) = 0;
   virtual ClassRecord& record() = 0;
   // The lesson the teacher runs over the class.
   virtual LessonControl& lesson() = 0;
@@ -73,6 +77,9 @@ class ClassView {
   // The HTTP connections open now, closed when the loop stops.
   virtual void httpOpened(HttpConnection* c) = 0;
   virtual void httpClosed(HttpConnection* c) = 0;
+  // Every open connection as it holds a slot, so that room can be made.
+  virtual void slotOpened(Slot& s) = 0;
+  virtual void slotClosed(Slot& s) = 0;
 };
 
 }  // namespace classroom

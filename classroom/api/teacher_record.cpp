@@ -7,12 +7,13 @@
 #include <optional>
 #include <tuple>
 
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 #include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/files/session_files.h"
 #include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {
@@ -49,6 +50,7 @@ Reply teacherClass(ClassView& view, const Request& req) {
                       {"record", sessionsList(record.sessions(day))},
                       {"aviorn", aviornTable(record.games(day))},
                       {"diskFull", view.diskFull()},
+                      {"sandboxOff", view.settings().sandboxOff},
                       {"stoppedServers", std::move(stopped)},
                       {"recordUnreachableSince", since ? localMinute(*since).substr(11) : ""}});
   });
@@ -57,12 +59,18 @@ Reply teacherClass(ClassView& view, const Request& req) {
 Reply teacherCollect(ClassView& view, const Request& req) {
   return forDay(view, req, [&](const DayChoice& day) {
     auto rows = view.record().sessions(day);
-    // By round of the lesson, then by student: each student's sessions
-    // together, in order of start.
+    // By round of the lesson, then by student as people sort names: each
+    // student's sessions together, in order of start, each headed with its
+    // start (and its day, among days).
     std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
-      return std::tie(a.round, a.name) < std::tie(b.round, b.name);
+      if (a.round != b.round) return a.round < b.round;
+      return nameBefore(a.name, b.name);
     });
     const bool rounds = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.round > 0; });
+    auto startOf = [&day](const SessionRow& r) {
+      const auto blank = r.started.find(' ');
+      return day.all() || blank == std::string::npos ? r.started : r.started.substr(blank + 1);
+    };
     std::vector<StudentFolder> folders;
     std::string text;
     ClassRecord& record = view.record();
@@ -82,8 +90,9 @@ Reply teacherCollect(ClassView& view, const Request& req) {
                              ", which has not shared it yet)\n";
           continue;
         }
-        text += collectText({{r.name, r.program, r.folder}});
-        folders.push_back({r.name, r.program, r.folder});
+        const StudentFolder folder{r.name, r.program, r.folder, startOf(r)};
+        text += collectText({folder});
+        folders.push_back(folder);
       }
       i = j;
     }

@@ -35,6 +35,9 @@ inline constexpr std::size_t kMaxIdeaRecords = 10000;
 // or already the same); false when there is no log with a record to copy,
 // or writing failed (a full disk: the held log then keeps the records).
 bool saveIdeaLogCopy(const std::string& folder);
+// Whether the live idea log is held under the second name already: then a
+// later copy of it loses nothing, whatever vestro does meanwhile.
+bool ideaLogHeld(const std::string& folder);
 
 // Each 70-byte code page 437 record as a UTF-8 line, trailing blanks cut.
 std::string ideaLogText(const con::IdeaLog& log);
@@ -43,14 +46,16 @@ struct StudentFolder {
   std::string student;
   std::string program;
   std::string folder;
+  std::string started = "";  // when the session began, as its heading shows it ("11:35"); "" for none
 };
 
-// One UTF-8 text: per student a heading "==== name (program) ====", their
+// One UTF-8 text: per session with something to collect a heading
+// "==== name (program, started) ====", its
 // idea logs (the copies of earlier conversations, then the saved copy or
 // the live log, whichever holds more, or both when they are two
 // conversations; a held log vestro deleted before its copy was made) and
-// every printout; "(no ideas and no printouts)" for a
-// session without either.
+// every printout. Sessions without either are left out and counted at
+// the end ("and 3 sessions with nothing to collect").
 std::string collectText(const std::vector<StudentFolder>& folders);
 
 // The printouts of a session: (file name, UTF-8 text), in order of number.

@@ -22,12 +22,24 @@ Peer::Peer(ClassView& view, beast::tcp_stream stream, const Request& opening)
     : view_(view),
       ws_(std::move(stream)),
       teacher_(hasCookie(opening, kTeacherCookie, view.teacherCookie())),
+      address_(opening.address),
       cookieToken_(opening.cookie(kSessionCookie)),
-      firstTimer_(view.io()) {
+      firstTimer_(view.io()),
+      keysTimer_(view.io()) {
   view_.connectionOpened();
+  view_.slotOpened(*this);
 }
 
-Peer::~Peer() { view_.connectionClosed(); }
+Peer::~Peer() {
+  view_.slotClosed(*this);
+  view_.connectionClosed();
+}
+
+void Peer::makeRoom() {
+  open_ = false;
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+}
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -106,13 +118,19 @@ void Peer::readMore() {
     if (ec) return self->ended();
     auto data = self->in_.data();
     std::string_view message(static_cast<const char*>(data.data()), data.size());
+    std::chrono::steady_clock::duration wait{};
     if (self->session_ && !self->watcher_) {
       const ClientMessage m = parseClientMessage(message, !self->ws_.got_text());
-      if (m.kind == ClientMessage::Kind::Keys) self->session_->input(m.text, *self);
+      if (m.kind == ClientMessage::Kind::Keys) wait = self->session_->input(m.text, *self);
       if (m.kind == ClientMessage::Kind::Leave) self->session_->leave(*self);
     }
     self->in_.consume(self->in_.size());
-    self->readMore();
+    if (wait <= std::chrono::steady_clock::duration::zero()) return self->readMore();
+    // Not read meanwhile: the browser's socket fills and it waits.
+    self->keysTimer_.expires_after(wait);
+    self->keysTimer_.async_wait([self](beast::error_code e) {
+      if (!e) self->readMore();
+    });
   });
 }
 

@@ -30,16 +30,15 @@ std::string linesFrom(const std::string& path, std::int64_t offset) {
 
 }  // namespace
 
-void SharedFiles::share(const std::string& id, const std::string& student, const std::string& program,
-                        const std::string& folder) {
+void SharedFiles::share(const std::string& id, const StudentFolder& folder) {
   if (!record_.shared()) return;
   Shared& s = shared_[id];
-  std::string text = classroom::collectText({{student, program, folder}});
+  std::string text = classroom::collectText({folder});
   if (text != s.collect) {
     record_.keepCollectText(id, text);
     s.collect = std::move(text);
   }
-  const std::string part = linesFrom(folder + "/" + kCastFileName, s.recordingEnd);
+  const std::string part = linesFrom(folder.folder + "/" + kCastFileName, s.recordingEnd);
   if (!part.empty()) {
     record_.keepRecordingPart(id, s.recordingEnd, part);
     s.recordingEnd += static_cast<std::int64_t>(part.size());

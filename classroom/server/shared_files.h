@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "classroom/files/session_files.h"
+
 namespace classroom {
 
 class ClassRecord;
@@ -17,8 +19,7 @@ class SharedFiles {
  public:
   explicit SharedFiles(ClassRecord& record) : record_(record) {}
   // Copies what is new of the session's folder since the last call.
-  void share(const std::string& id, const std::string& student, const std::string& program,
-             const std::string& folder);
+  void share(const std::string& id, const StudentFolder& folder);
   // The session ended (after a last share()): nothing more of it is kept here.
   void forget(const std::string& id) { shared_.erase(id); }
 

@@ -67,11 +67,16 @@ bool ProgramSession::start(const Launch& launch) {
                                             if (auto s = weak.lock()) s->maybeFinish();
                                           },
                                       });
+  ideaLogGate_ = std::make_unique<ChangeGate>(services_.io, kFolderWork, [this] { ideaLogChanged(); });
+  printoutGate_ = std::make_unique<ChangeGate>(services_.io, kFolderWork, [this] { printoutsChanged(); });
   watchHandle_ = services_.watch.add(names_.folder, [weak](const std::string& name) {
-    if (auto s = weak.lock(); s && name == con::kIdeaLogName) s->ideaLogChanged();
+    // A log not yet held under its second name (new, or deleted by vestro)
+    // is seen to at once: nothing of it may be lost to the wait.
+    if (auto s = weak.lock(); s && s->ideaLogGate_ && name == con::kIdeaLogName)
+      s->ideaLogGate_->changed(!ideaLogHeld(s->names_.folder));
   });
   printoutWatch_ = services_.watch.add(names_.folder + "/printouts", [weak](const std::string&) {
-    if (auto s = weak.lock()) s->printoutsChanged();
+    if (auto s = weak.lock(); s && s->printoutGate_) s->printoutGate_->changed();
   });
   since_ = lastInput_ = services_.clock.now();
   relay_->start();
@@ -100,7 +105,8 @@ void ProgramSession::output(std::string_view bytes) {
     w->sendBytes(bytes);
     ++it;
   }
-  for (auto& o : observers_) o(bytes);
+  for (std::string_view piece : screenPieces(bytes))
+    for (auto& o : observers_) o(piece);
   checkStopAt();
 }
 
@@ -128,7 +134,13 @@ void ProgramSession::resumeOutput() {
   if (relay_ && !studentBehind()) relay_->resume();
 }
 
+std::string ProgramSession::redrawBytes() const { return screen_ ? screen_->redrawBytes() : ""; }
+
 void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
+
+void ProgramSession::onAviornDecided(SessionScreen::Decided decided) {
+  if (screen_) screen_->onDecided(std::move(decided));
+}
 
 bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
@@ -162,12 +174,16 @@ void ProgramSession::unwatch(const Viewer& watcher) {
   });
 }
 
-void ProgramSession::input(std::string_view keys, const Viewer& from) {
-  if (state_ != SessionState::Attached || !relay_) return;
-  if (student_.lock().get() != &from) return;
-  if (held_) return;  // dropped, not kept for later: the banner says so  // a live view, or a tab taken over by a newer one
+ProgramSession::Clock::duration ProgramSession::input(std::string_view keys, const Viewer& from) {
+  if (state_ != SessionState::Attached || !relay_) return {};
+  if (student_.lock().get() != &from) return {};  // a live view, or a tab taken over by a newer one
+  if (held_) return {};  // dropped, not kept for later: the banner says so
   lastInput_ = services_.clock.now();
   relay_->write(keys);
+  const auto wait = keyAllowance_.take(keys.size(), lastInput_);
+  // A program that reads nothing holds its browser's keys back, never drops them.
+  if (relay_->queued() > kInputHeld) return std::max<Clock::duration>(wait, std::chrono::milliseconds(20));
+  return wait;
 }
 
 void ProgramSession::studentGone(const Viewer& student) {
@@ -190,7 +206,9 @@ void ProgramSession::leave(const Viewer& student) {
 // foreground group, should a program have made one of its own.
 void ProgramSession::signalProgram(int sig) {
   if (pid_ <= 0 || exited_) return;
-  ::kill(-pid_, sig);
+  // Just started, the program may not have its own session and group yet:
+  // then it is the only process, reached by its own id.
+  if (::kill(-pid_, sig) != 0) ::kill(pid_, sig);
   if (relay_) {
     const pid_t foreground = relay_->foregroundGroup();
     if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
@@ -255,6 +273,9 @@ void ProgramSession::maybeFinish() {
   if (state_ == SessionState::Ended || !exited_ || !relay_ || relay_->readState() != PtyRelay::ReadState::Closed)
     return;
   ideaLogChanged();
+  printoutsChanged();
+  ideaLogGate_.reset();
+  printoutGate_.reset();
   screen_->end();
   finalAviorn_ = screen_->aviorn();
   end_ = howEnded(finalAviorn_, end_);

@@ -68,7 +68,7 @@ try {
 
   // The cards: a short name (name, program, where the game stands), the screen's text their description.
   await waitFor('the cards with the date and ROI', () => teacher.$$eval('#grid .card', (cards) =>
-    cards.length === 3 && cards.every((c) => /^\w+, aviorn, \w+day \d+ January, ROI -?\d+%$/.test(c.getAttribute('aria-label')))));
+    cards.length === 3 && cards.every((c) => /^\w+, aviorn, \w+day \d+ January, ROI -?\d+(\.\d)?%$/.test(c.getAttribute('aria-label')))));
   const tree = await teacher.accessibility.snapshot({ interestingOnly: true });
   const flat = [];
   (function walk(n) { flat.push(n); for (const c of n.children || []) walk(c); })(tree);
@@ -160,7 +160,7 @@ try {
   const rois = ranking.map((r) => parseFloat(r[3]));
   check(rois[0] >= rois[1] && rois[1] >= rois[2], 'not ranked by ROI: ' + rois);
   check(JSON.stringify(ranking.map((r) => r[1]).sort()) === '["Ann","Ben","Cai"]', 'the names: ' + ranking);
-  const smallest = await board.$$eval('#ranking td, #ranking th, h1, #board-state', (e) =>
+  const smallest = await board.$$eval('#ranking td, #ranking th, h1, #board-state, figcaption', (e) =>
     Math.min(...e.map((x) => parseFloat(getComputedStyle(x).fontSize))));
   check(smallest >= 24, 'board text smaller than 24 px: ' + smallest);
   check(await board.$$eval('#board-chart path, #board-chart polyline', (l) => l.length) >= 3, 'no ROI chart on the board');

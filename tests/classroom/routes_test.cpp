@@ -75,6 +75,16 @@ TEST(Routes, TheEdgeRefusesWhatNoPageOfThisClassroomSends) {
   });
   EXPECT_TRUE(route(view, foreignHost).closes()) << "a foreign Host ends the connection";
   EXPECT_FALSE(route(view, request("GET", "/")).closes());
+
+  // A page is revalidated every time; the browser's copy, when it is this
+  // one, gets 304 and no body.
+  const Reply page = route(view, request("GET", "/"));
+  EXPECT_EQ(page.header("Cache-Control"), "no-cache");
+  ASSERT_FALSE(page.header("ETag").empty());
+  const Reply again = route(view, request("GET", "/", {{"if-none-match", page.header("ETag")}}));
+  EXPECT_EQ(again.status, 304);
+  EXPECT_EQ(again.body, "");
+  EXPECT_EQ(route(view, request("GET", "/", {{"if-none-match", "\"other\""}})).status, 200);
 }
 
 TEST(Routes, AStudentStartsWithTheClassCodeOnce) {
@@ -156,7 +166,7 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
       {"a day that is none", request("GET", "/api/teacher/class?day=monday", {{"cookie", kTeacher}}), 400,
        "application/json", "The day is YYYY-MM-DD or all."},
       {"the results", request("GET", "/api/teacher/results.csv?day=all", {{"cookie", kTeacher}}), 200, "text/csv",
-       "student,started,date,day,ROI,total profit,how it ended,round\r\n"},
+       "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n"},
       {"the series", request("GET", "/api/teacher/series", {{"cookie", kTeacher}}), 200, "application/json", "[]"},
       {"Collect", request("GET", "/api/teacher/collect?day=all", {{"cookie", kTeacher}}), 200, "text/plain", ""},
       {"the join box", request("GET", "/api/teacher/join", {{"cookie", kTeacher}}), 200, "application/json",
@@ -172,8 +182,18 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
        200, "application/json", "{}"},
       {"ending none", request("POST", "/api/teacher/end", {{"origin", kOrigin}, {"cookie", kTeacher}}, "session=zz"),
        404, "application/json", "No such program is running."},
+      {"ending an address's sessions, signed out",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}}, "address=127.0.0.9"), 403,
+       "application/json", "The teacher's code is needed."},
+      {"ending an address's sessions",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}, {"cookie", kTeacher}}, "address=127.0.0.9"),
+       200, "application/json", R"({"ok":true,"ended":2})"},
+      {"ending an address with none",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}, {"cookie", kTeacher}}, "address=10.1.1.1"),
+       404, "application/json", "No program of that address is running."},
   });
   EXPECT_EQ(view.ended, (std::vector<std::string>{"a1", "zz"}));
+  EXPECT_EQ(view.endedAddresses, (std::vector<std::string>{"127.0.0.9", "10.1.1.1"}));
   const Reply login = route(view, request("POST", "/api/teacher/login", {{"origin", kOrigin}}, "code=teacher-code"));
   EXPECT_EQ(login.header("Set-Cookie"), "classroom_teacher=teacher-cookie-value; Path=/; HttpOnly; SameSite=Strict");
   view.data().write("a1/session.cast", "{\"version\": 2}\n");

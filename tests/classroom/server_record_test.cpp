@@ -5,7 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
 
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 #include "classroom/server/server.h"
 #include "session_folder.h"
 
@@ -46,7 +46,7 @@ TEST(ResultsCsv, OneRowPerGameWithHowItEnded) {
       {row("e", "max", "left"), 2, "", {}},
   };
   EXPECT_EQ(resultsCsv(games),
-            "student,started,date,day,ROI,total profit,how it ended,round\r\n"
+            "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n"
             "sam,2027-01-05 09:14,Tuesday 2 January,2,-3,-12,server stopped,\r\n"
             "'=cmd,2027-01-05 09:14,Sunday 7 January,7,4,20,playing,\r\n"
             "\"kim, jo\",2027-01-05 09:14,Friday 9 February,40,-1,-50,fired,\"Round 2, =plan\"\r\n"
@@ -79,7 +79,7 @@ TEST(ServerDisk, AFullDataFolderStartsNoSession) {
   EXPECT_TRUE(data.exists(kClassRecordName));
   EXPECT_TRUE(server.diskFull());
   std::shared_ptr<ProgramSession> session;
-  Reply r = server.start("sam", "vestro", session);
+  Reply r = server.start("sam", "vestro", "127.0.0.1", session);
   EXPECT_FALSE(session);
   EXPECT_EQ(r.status, 507);
   EXPECT_NE(r.body.find("The classroom's disk is full"), std::string::npos) << r.body;

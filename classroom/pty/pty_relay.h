@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classroom/session/input_queue.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/input_queue.h"
+#include "classroom/pty/pace_tick.h"
 
 namespace classroom {
 
@@ -40,6 +40,7 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
   ~PtyRelay() override;
   void start();
   void write(std::string_view keys);  // dropped when over the queue's cap
+  std::size_t queued() const { return input_.queued(); }  // keys not yet with the program
   void resume();                      // the browser caught up
   // The program has ended: what it left in the terminal is read at once,
   // paced or not, until the end of its output.
