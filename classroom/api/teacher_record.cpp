@@ -75,25 +75,27 @@ Reply teacherCollect(ClassView& view, const Request& req) {
     std::string text;
     ClassRecord& record = view.record();
     for (std::size_t i = 0; i < rows.size();) {
+      std::vector<StudentFolder> group;
+      std::string elsewhere;
       std::size_t j = i;
+      for (; j < rows.size() && rows[j].round == rows[i].round; ++j) {
+        const SessionRow& r = rows[j];
+        if (!record.elsewhere(r)) {
+          group.push_back({r.name, r.program, r.folder, startOf(r)});
+          continue;
+        }
+        // Another server's session: its text as that server kept it in the shared record.
+        auto kept = record.collectText(r.id);
+        elsewhere += "\n" + (kept ? *kept
+                                   : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
+                                         ", which has not shared it yet)\n");
+      }
       if (rounds)
         text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
                 " ########\n\n";
-      for (; j < rows.size() && rows[j].round == rows[i].round; ++j) {
-        const SessionRow& r = rows[j];
-        if (j > i) text += "\n";
-        // Another server's session: its text as that server kept it in the shared record.
-        if (record.elsewhere(r)) {
-          auto kept = record.collectText(r.id);
-          text += kept ? *kept
-                       : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
-                             ", which has not shared it yet)\n";
-          continue;
-        }
-        const StudentFolder folder{r.name, r.program, r.folder, startOf(r)};
-        text += collectText({folder});
-        folders.push_back(folder);
-      }
+      if (!group.empty()) text += collectText(group);
+      text += group.empty() ? elsewhere.substr(elsewhere.empty() ? 0 : 1) : elsewhere;
+      folders.insert(folders.end(), group.begin(), group.end());
       i = j;
     }
     if (rows.empty())

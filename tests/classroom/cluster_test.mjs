@@ -233,7 +233,7 @@ try {
     const states = programStates();
     return states.length === 32 && states.every((st) => st === 'T');
   });
-  check(students.every((s) => s.ws.texts.some((t) => t.type === 'paused')), 'a student was not told of the pause');
+  await waitFor('every student told of the pause', () => students.every((s) => s.ws.texts.some((t) => t.type === 'paused')));
   await teacher.click('#resume');
   await waitFor('all 32 programs going on after the resume', () => programStates().every((st) => st !== 'T'));
 
