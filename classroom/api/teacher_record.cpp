@@ -6,7 +6,7 @@
 #include <optional>
 #include <tuple>
 
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 #include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/files/session_files.h"
@@ -42,7 +42,8 @@ Reply teacherClass(ClassView& view, const Request& req) {
                       {"days", std::move(days)},
                       {"record", sessionsList(record.sessions(day))},
                       {"aviorn", aviornTable(record.games(day))},
-                      {"diskFull", view.diskFull()}});
+                      {"diskFull", view.diskFull()},
+                      {"sandboxOff", view.settings().sandboxOff}});
   });
 }
 

@@ -20,11 +20,12 @@
 #include "classroom/http/host_check.h"
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
+#include "classroom/sandbox/sandbox.h"
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
 #include "classroom/server/lesson_control.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
 
@@ -33,12 +34,14 @@ namespace classroom {
 class HttpConnection;
 class ProgramSession;
 
-// The bubblewrap command line of a session's program (--sandbox): nothing
-// of the data folder but the session's own folder; the system, the suite
-// and the stand-in printer read-only.
+// The bubblewrap command line of a session's program: nothing of the data
+// folder but the session's own folder; the system, the suite and the
+// stand-in printer read-only; the filter (when there is one) read from
+// descriptor 3; as `user` when given.
 std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
                                         const std::string& folder,
-                                        const std::vector<std::pair<std::string, std::string>>& env);
+                                        const std::vector<std::pair<std::string, std::string>>& env,
+                                        std::optional<SandboxUser> user);
 
 class Server : public ClassView {
  public:
@@ -97,6 +100,8 @@ class Server : public ClassView {
   // last of them end while the server still exists (see finish()).
   void httpOpened(HttpConnection* c) override { http_.insert(c); }
   void httpClosed(HttpConnection* c) override { http_.erase(c); }
+  void slotOpened(Slot& s) override;
+  void slotClosed(Slot& s) override;
   // After the loop has stopped: the connections closed at the stop are let
   // end, before the server goes.
   void finish();
@@ -133,7 +138,13 @@ class Server : public ClassView {
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
+  SandboxUsers sandboxUsers_;
+  std::map<std::string, SandboxUser> sandboxUserOf_;  // by session id
   std::set<HttpConnection*> http_;
+  std::map<std::string, std::set<Slot*>> slots_;  // by client address
+  int makingRoom_ = 0;                            // closed to make room, not yet gone
+  std::set<Slot*> closedForRoom_;
+  bool makeRoom();
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   HostCheck hosts_;
   AttemptLimiter classAttempts_;
