@@ -205,7 +205,13 @@ import * as terminals from './terminal.js';
 
   // The day's sessions, running or ended: how each ended (or what runs
   // now), and its recording to replay or download.
-  function drawRecord(list) {
+  // A running aviorn whose game has ended (it waits at its last key) shows
+  // that ending.
+  function drawRecord(list, games) {
+    const gameEnded = new Map();
+    for (const g of games || []) {
+      if (g.running) gameEnded.set(g.session, ['fired', 'year completed', 'quit'].includes(g.outcome) ? g.outcome : null);
+    }
     document.getElementById('no-sessions').hidden = list.length > 0;
     // The table is drawn anew: a focused button of it gets its focus back.
     const active = document.activeElement;
@@ -213,7 +219,9 @@ import * as terminals from './terminal.js';
     sessionsBody.replaceChildren(...list.map((s) => {
       const tr = document.createElement('tr');
       const now = cards.get(s.id);
-      const how = s.running ? `running ${now ? now.data.program : s.program}` : s.how;
+      const running = now ? now.data.program : s.program;
+      const ended = running === 'aviorn' && gameEnded.get(s.id);
+      const how = !s.running ? s.how : ended ? `${ended} (at its last key)` : `running ${running}`;
       for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;
@@ -336,7 +344,7 @@ import * as terminals from './terminal.js';
       if (c) {
         drawGrid(c.sessions);
         drawDays(c.days, c.today);
-        drawRecord(c.record.filter(inRound));
+        drawRecord(c.record.filter(inRound), c.aviorn);
         document.getElementById('disk-full').hidden = !c.diskFull;
         document.getElementById('sandbox-off').hidden = !c.sandboxOff;
         document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
