@@ -3,6 +3,7 @@
 // the record with their recordings, the airline game's table and charts,
 // and the Collect and results downloads.
 import * as chart from './chart.js';
+import { compareNames, nameHas } from './names.js';
 import * as replay from './replay.js';
 import * as terminals from './terminal.js';
   const message = document.getElementById('message');
@@ -66,6 +67,7 @@ import * as terminals from './terminal.js';
 
   function drawTable() {
     const sorted = rows.slice().sort((a, b) => {
+      if (sortKey === 'student') return (sortUp ? 1 : -1) * compareNames(a.student, b.student);
       const x = numeric ? number(a[sortKey]) : String(a[sortKey]);
       const y = numeric ? number(b[sortKey]) : String(b[sortKey]);
       const c = x < y ? -1 : x > y ? 1 : 0;
@@ -135,10 +137,9 @@ import * as terminals from './terminal.js';
   // as long as its program runs; only what changed is written.
   function drawGrid(sessions) {
     lastSessions = sessions;
-    const wanted = filter.value.trim().toLocaleLowerCase();
-    const order = sessions.filter((s) => !wanted || s.student.toLocaleLowerCase().includes(wanted));
-    if (gridSort === 'name') order.sort((a, b) => a.student.localeCompare(b.student) || a.seconds - b.seconds);
-    else order.sort((a, b) => b.seconds - a.seconds || a.student.localeCompare(b.student));
+    const order = sessions.filter((s) => nameHas(s.student, filter.value));
+    if (gridSort === 'name') order.sort((a, b) => compareNames(a.student, b.student) || a.seconds - b.seconds);
+    else order.sort((a, b) => b.seconds - a.seconds || compareNames(a.student, b.student));
     const keep = new Set(order.map((s) => s.id));
     // A focused card whose program ended hands the focus to its neighbour.
     let lostAt = -1;
