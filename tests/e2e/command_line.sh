@@ -12,6 +12,10 @@ bin=$1 version=$2
 shift 2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# Whatever a command line wrongly taken writes lands in the test's folder.
+bin=$(realpath "$bin")
+mkdir "$out/cwd"
+cd "$out/cwd" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
