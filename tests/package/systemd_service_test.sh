@@ -31,6 +31,8 @@ cleanup() {
   rm -rf "$root" "$work/debs" "$work/debs-next"
 }
 trap cleanup EXIT
+# A stop from ctest (a timeout) ends the container too.
+trap 'exit 1' INT TERM HUP
 make_debs "$config" "$work"
 arch=$(dpkg --print-architecture)
 
