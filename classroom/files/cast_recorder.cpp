@@ -132,17 +132,28 @@ void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
   if (text.empty()) return;
   if (at < last_) at = last_;  // the times of a recording never go back
   last_ = at;
-  write(castEvent(std::chrono::duration<double>(at - start_).count(), text));
+  if (held_.empty()) heldSince_ = Clock::now();
+  held_ += castEvent(std::chrono::duration<double>(at - start_).count(), text);
+  if (held_.size() >= kBlock || Clock::now() - heldSince_ >= kHeldAtMost) flush();
+}
+
+void CastRecorder::flush() {
+  if (fd_ < 0 || held_.empty()) return;
+  write(held_);
+  held_.clear();
+  if (held_.capacity() > kBlock * 2) std::string().swap(held_);
 }
 
 void CastRecorder::close() {
   if (fd_ < 0) return;
   if (!carry_.empty()) {
     carry_.clear();
-    write(castEvent(std::chrono::duration<double>(last_ - start_).count(), kReplacement));
+    held_ += castEvent(std::chrono::duration<double>(last_ - start_).count(), kReplacement);
   }
-  ::close(fd_);
+  flush();
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  std::string().swap(held_);
 }
 
 void CastRecorder::write(const std::string& line) {

@@ -40,13 +40,21 @@ class CastRecorder {
   CastRecorder& operator=(const CastRecorder&) = delete;
 
   bool recording() const { return fd_ >= 0; }
+  // The event is kept and written with those before it once they fill a
+  // block, once the oldest kept is a second old, or at flush() or close():
+  // one write a second for a program that draws all the time.
   void output(std::string_view bytes, Clock::time_point at);
+  void flush();
   void close();  // what is left in the carry goes out as U+FFFD
+  static constexpr std::size_t kBlock = 16384;
+  static constexpr auto kHeldAtMost = std::chrono::seconds(1);
 
  private:
   void write(const std::string& line);
 
   int fd_ = -1;
+  std::string held_;
+  Clock::time_point heldSince_{};
   Clock::time_point start_;
   Clock::time_point last_;
   std::string carry_;

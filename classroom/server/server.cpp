@@ -152,6 +152,10 @@ void Server::everySecond() {
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   record_->retryEnds();
+  // A running session's recording is at most a second behind its screen.
+  std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
+  for (auto& c : casts_)
+    if (auto cast = c.lock()) cast->flush();
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -269,6 +273,7 @@ StartResult Server::start(const std::string& typedName, const std::string& progr
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  casts_.push_back(cast);
   if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
   all_.push_back(session);
   byId_[id] = session;

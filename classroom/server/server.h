@@ -31,6 +31,7 @@ namespace classroom {
 
 class HttpConnection;
 class ProgramSession;
+class CastRecorder;
 
 struct ServerSettings {
   Options options;
@@ -154,6 +155,7 @@ class Server {
   std::string teacherCookie_;
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
   std::unique_ptr<ClassRecord> record_;
   bool stopping_ = false;
   int connections_ = 0;
