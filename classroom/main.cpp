@@ -16,17 +16,16 @@
 
 #include "classroom/http/descriptor_limits.h"
 #include "classroom/api/join_addresses.h"
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 #include "classroom/options.h"
 #include "classroom/sandbox/sandbox.h"
 #include "classroom/server/server.h"
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "console/command_line.h"
 
 namespace {
-
-const char* const kPrograms[] = {"aviorn", "vestro", "kaldr2", "menu", "review"};
 
 std::string ownFolder() {
   char buf[PATH_MAX];
@@ -101,113 +100,64 @@ std::string trySandbox(const classroom::ServerSettings& settings) {
   return why;
 }
 
+// What the settings are made of on this machine.
+classroom::MachineFacts machineFacts() {
+  using namespace classroom;
+  MachineFacts facts;
+  facts.suiteFolder = ownFolder();
+  facts.printerFolder = standInPrinterFolder(facts.suiteFolder);
+  facts.isProgram = isProgram;
+  facts.defaultDataFolder = defaultDataFolder();
+  facts.descriptors = raiseDescriptorLimit();
+  for (const auto& a : machineAddresses())
+    if (!a.linkLocal) facts.addresses.push_back(a.text);
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) == 0) facts.hostName = name;
+  // 16 characters of 36: 82 bits.
+  facts.randomTeacherCode = [] { return randomToken(16); };
+  return facts;
+}
+
+int fail(int status, const std::string& why) {
+  std::fprintf(stderr, "classroom: %s\n", why.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace classroom;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto answer = infoAnswer(args)) return std::fputs(answer->c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
   auto parsed = parseOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "classroom: %s\n", parsed.error.c_str());
-    return 2;
-  }
+  if (!parsed.options) return con::refuseCommandLine("classroom", parsed.error);
   Options o = *parsed.options;
   CodeError codes = settleCodes(o, [](const char* name) -> const char* { return std::getenv(name); });
-  if (!codes.error.empty()) {
-    std::fprintf(stderr, "classroom: %s\n", codes.error.c_str());
-    return 2;
-  }
+  if (!codes.error.empty()) return fail(2, codes.error);
   for (const auto& w : codes.warnings) std::fprintf(stderr, "classroom: warning: %s\n", w.c_str());
-  boost::system::error_code ec;
-  auto address = boost::asio::ip::make_address(o.host, ec);
-  if (ec) {
-    std::fprintf(stderr, "classroom: --host needs an IP address, not %s\n", o.host.c_str());
-    return 2;
-  }
-  if (!address.is_loopback() && o.classCode.size() < kMinClassCode) {
-    std::fprintf(stderr,
-                 "classroom: other machines can reach %s: give the students a class code of at least %zu characters "
-                 "with --code-file or CLASSROOM_CODE\n",
-                 o.host.c_str(), kMinClassCode);
-    return 2;
-  }
 
   ServerSettings settings;
-  settings.options = o;
-  settings.suiteFolder = ownFolder();
-  for (const char* p : kPrograms) {
-    std::string path = settings.suiteFolder + "/" + p;
-    if (isProgram(path)) settings.programs[p] = path;
-  }
-  if (settings.programs.empty()) {
-    std::fprintf(stderr, "classroom: none of the suite's programs is in %s\n", settings.suiteFolder.c_str());
-    return 1;
-  }
-  settings.printerFolder = standInPrinterFolder(settings.suiteFolder);
-  if (settings.printerFolder.empty())
-    std::fprintf(stderr, "classroom: the stand-in printer is missing: kaldr2 cannot print\n");
-  if (o.sandbox) {
-    settings.bwrap = "/usr/bin/bwrap";
-    if (!isProgram(settings.bwrap)) {
-      std::fprintf(stderr, "classroom: --sandbox needs bubblewrap (%s)\n", settings.bwrap.c_str());
-      return 2;
-    }
-  }
-  settings.dataFolder = o.data.empty() ? defaultDataFolder() : o.data;
-  if (!makeFolders(settings.dataFolder)) {
-    std::fprintf(stderr, "classroom: cannot make the data folder %s\n", settings.dataFolder.c_str());
-    return 1;
-  }
-  std::string error;
+  SettingsResult settled = settingsFromOptions(o, machineFacts(), settings);
+  if (settled.status != 0) return fail(settled.status, settled.error);
+  for (const auto& note : settled.notes) std::fprintf(stderr, "classroom: %s\n", note.c_str());
+
+  if (!makeFolders(settings.dataFolder)) return fail(1, "cannot make the data folder " + settings.dataFolder);
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
-  // 16 characters of 36: 82 bits.
-  bool randomCode = o.teacherCode.empty();
-  settings.teacherCode = randomCode ? randomToken(16) : o.teacherCode;
-  if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, randomCode, error)) {
-    std::fprintf(stderr, "classroom: %s\n", error.c_str());
-    return 1;
-  }
-
-  long descriptors = raiseDescriptorLimit();
-  settings.caps = sizeCaps(descriptors, o.maxSessions, o.maxPerAddress);
-  for (const auto& line : settings.caps.lowered) std::fprintf(stderr, "classroom: %s\n", line.c_str());
-
-  // The names a Host header may give: the address listened on, the proxy's
-  // names, and with a class code (students on other machines) every
-  // address of this machine and its name.
-  if (!address.is_unspecified()) settings.hostNames.push_back(address.to_string());
-  for (const auto& name : o.publicHosts) settings.hostNames.push_back(name);
-  if (!o.classCode.empty()) {
-    for (const auto& a : machineAddresses())
-      if (!a.linkLocal) settings.hostNames.push_back(a.text);
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) == 0 && name[0]) settings.hostNames.push_back(name);
-  }
-
+  std::string error;
+  if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
   if (o.sandbox) {
     std::string why = trySandbox(settings);
-    if (!why.empty()) {
-      std::fprintf(stderr, "classroom: --sandbox cannot work here: %s\n", why.c_str());
-      return 2;
-    }
+    if (!why.empty()) return fail(2, "--sandbox cannot work here: " + why);
   }
-
   StaticFiles files;
-  if (!files.load(webFolder(settings.suiteFolder), error)) {
-    std::fprintf(stderr, "classroom: %s\n", error.c_str());
-    return 1;
-  }
+  if (!files.load(webFolder(settings.suiteFolder), error)) return fail(1, error);
 
   ::signal(SIGPIPE, SIG_IGN);
   boost::asio::io_context io(1);
-  std::string teacherCode = settings.teacherCode;
+  const std::string teacherCode = settings.teacherCode;
   Server server(io, std::move(settings), std::move(files));
-  if (!server.listen(error)) {
-    std::fprintf(stderr, "classroom: %s\n", error.c_str());
-    return 1;
-  }
+  if (!server.listen(error)) return fail(1, error);
   // Listening on every address, the first lines name one a student can type.
   auto machine = machineAddresses();
   std::string base = ownAddress(o.host, server.port(), machine);

@@ -35,14 +35,18 @@ struct Options {
 inline constexpr std::size_t kMinTeacherCode = 10;
 inline constexpr std::size_t kMinClassCode = 6;
 
-// The options, or an error text for the user (usage included).
+// The options, or the mistake on the command line ("unrecognized option
+// '--hlep'", "--port needs a number from 0 to 65535"). Long options as GNU
+// programs take them: --port=N or --port N, a part that names one alone.
 struct ParsedOptions {
   std::optional<Options> options;
   std::string error;
 };
 ParsedOptions parseOptions(const std::vector<std::string>& args);
-// With --help or --version anywhere on the command line: the text to write
-// on standard output (the usage, or the suite's version) before exit status 0.
+// With --help or --version on the command line (before any mistake): the
+// text to write on standard output before exit status 0, the help listing
+// every option with its meaning and default, or the version with its
+// copyright and licence.
 std::optional<std::string> infoAnswer(const std::vector<std::string>& args);
 
 // The codes not given on the command line, from their files (first line)
@@ -60,6 +64,31 @@ CodeError settleCodes(Options& o, const std::function<const char*(const char*)>&
 // ~/.local/state) /teaching-suite/classroom.
 std::string defaultDataFolder();
 
-extern const char* const kUsage;
+struct ServerSettings;
+
+// What the settings are made of besides the options: what start found on
+// this machine. main() asks the system; a test gives its own.
+struct MachineFacts {
+  std::string suiteFolder;    // the classroom's own folder, where the programs are
+  std::string printerFolder;  // the stand-in lp's, "" when missing
+  std::function<bool(const std::string& path)> isProgram;  // an executable file there
+  std::string defaultDataFolder;
+  long descriptors = 1024;  // the open files allowed
+  std::vector<std::string> addresses;  // the machine's addresses a student may type (no link-local ones)
+  std::string hostName;                // "" when it has none
+  std::function<std::string()> randomTeacherCode;
+};
+
+// The options as the server runs with them, or why it cannot run: status 2
+// for options that cannot work together (--host not an address, other
+// machines without a class code, --sandbox without bubblewrap), 1 for a
+// machine without the suite's programs. `notes` gets a line for each thing
+// the server does without (the stand-in printer, caps made smaller).
+struct SettingsResult {
+  int status = 0;     // 0: `settings` is filled in
+  std::string error;  // for the user, without the program's name
+  std::vector<std::string> notes;
+};
+SettingsResult settingsFromOptions(const Options& o, const MachineFacts& facts, ServerSettings& settings);
 
 }  // namespace classroom

@@ -1,7 +1,9 @@
-# Read by cpack before it makes the package: the package is the whole suite,
-# so a build that left the classroom out (-DSUITE_CLASSROOM=OFF) makes none.
+# Read by cpack before it makes the packages. A build that left the
+# classroom out (-DSUITE_CLASSROOM=OFF) makes the programs' package alone,
+# and says so.
 if(NOT CPACK_SUITE_CLASSROOM)
-  message(FATAL_ERROR "The package needs the classroom, and this build left it out (SUITE_CLASSROOM=OFF). "
-                      "Install its packages (./scripts/install-deps.sh classroom) and build with "
-                      "cmake --preset release.")
+  set(CPACK_COMPONENTS_ALL programs)
+  message(STATUS "This build left the classroom out (SUITE_CLASSROOM=OFF): it makes ${CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME} "
+                 "alone, without ${CPACK_DEBIAN_CLASSROOM_PACKAGE_NAME}. For both, install the classroom's packages "
+                 "(./scripts/install-deps.sh classroom) and build with cmake --preset release.")
 endif()

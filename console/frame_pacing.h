@@ -49,6 +49,12 @@ class FramePacing {
   // A tick pause begins. True: it ends at once (the tick after a key, so
   // that what the key asked for is drawn without waiting for the schedule).
   bool startTick(Clock::time_point now);
+  // Back from a stop: the ticks go on at their pace from now, none made up
+  // for the stopped time (a day one second from its end ends one second
+  // after the continue).
+  void continued(Clock::time_point now) {
+    if (nextTick_ < now) nextTick_ = now;
+  }
   bool tickDue(Clock::time_point now) const { return nextTick_ <= now; }
   Clock::time_point nextTick() const { return nextTick_; }
   Clock::time_point tickFrameDue() const { return lastFrame_ + kTickFrameGap; }

@@ -166,6 +166,7 @@ void TerminalBackend::followSignals(bool sizeUnknown) {
     // have changed its size.
     curses_.backFromShell();
     shown_.cursorShown = false;
+    pacing_.continued(Clock::now());
   }
   if (!news.resized && !news.continued && !sizeUnknown) return;
   winsize ws{};

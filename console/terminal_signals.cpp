@@ -73,6 +73,18 @@ void restoreOnSignal(int sig) {
   errno = saved;
 }
 
+// The program's modes again, whatever stopped it: a job-control shell put
+// its own modes back when the program stopped. Only in the foreground: a
+// program continued in the background would be stopped at once for
+// touching the terminal; it sets its modes when it comes to the front, at
+// the continue that brings it there.
+void takeModesAgain() {
+  if (shared.ownsTerminal && ::tcgetpgrp(shared.modesFd) == ::getpgrp()) {
+    ::tcsetattr(shared.modesFd, TCSANOW, &shared.programModes);
+    writeNoWait(shared.enterBytes, shared.enterLength);
+  }
+}
+
 // Ctrl-Z: the terminal goes back to the shell, the program stops, and when
 // it is continued takes the terminal again; the next wait for a key or a
 // tick redraws the screen. A SIGTSTP that comes right after the SIGCONT,
@@ -95,8 +107,7 @@ void onSuspend(int) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
   if (mine && shared.ownsTerminal) {
-    ::tcsetattr(shared.modesFd, TCSANOW, &shared.programModes);
-    writeNoWait(shared.enterBytes, shared.enterLength);  // what the program still writes goes to its screen
+    takeModesAgain();  // what the program still writes goes to its screen
     shared.continued = 1;
     wake();
   }
@@ -105,10 +116,12 @@ void onSuspend(int) {
 
 void onResizeOrContinue(int sig) {
   int saved = errno;
-  if (sig == SIGCONT)
+  if (sig == SIGCONT) {
+    takeModesAgain();
     shared.continued = 1;
-  else
+  } else {
     shared.resized = 1;
+  }
   wake();
   errno = saved;
 }
@@ -217,7 +230,7 @@ int wakeFd() { return shared.wakeRead; }
 SignalsHeld::SignalsHeld() {
   sigset_t held;
   sigemptyset(&held);
-  for (int sig : {SIGTSTP, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+  for (int sig : {SIGTSTP, SIGCONT, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
   ::sigprocmask(SIG_BLOCK, &held, &before_);
 }
 

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh programs classroom
 cmake --preset classroom >/dev/null
-cmake --build --preset classroom
+cmake --build --preset classroom -j "$(scripts/build-jobs.sh)"
 exec build/bin/classroom "$@"

@@ -23,7 +23,8 @@ list=(
   libncurses-dev
   @classroom
   libvterm-dev       # the server's copy of each screen
-  libboost-dev       # Beast and asio
+  libboost1.81-dev   # Beast and asio
+  libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
@@ -40,8 +41,12 @@ list=(
   chromium           # the classroom's browser tests
   nginx              # the classroom behind a reverse proxy, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
+  poppler-utils      # pdftotext: the printed debrief read back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies
   file               # the package build finds the executables with it
+  devscripts         # hardening-check over the packages' executables
+  debootstrap        # the packages installed in a fresh Debian root
+  systemd:systemd-analyze  # the unit verified and its exposure scored
 )
 groups=() packages=()
 for arg in "$@"; do

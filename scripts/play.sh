@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh programs
 cmake --preset programs >/dev/null
-cmake --build --preset programs
+cmake --build --preset programs -j "$(scripts/build-jobs.sh)"
 exec build/bin/menu

@@ -11,9 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ./scripts/install-deps.sh
 
 cmake --preset release
-cmake --build --preset release
+cmake --build --preset release -j "$(scripts/build-jobs.sh)"
 cmake --preset sanitize
-cmake --build --preset sanitize
+cmake --build --preset sanitize -j "$(scripts/build-jobs.sh)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -21,7 +21,7 @@ import { startTtyd } from './ttyd.mjs';
 
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const trials = Number(process.argv[3] || 10);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const puppeteer = createRequire(path.join(modules, 'noop.js'))('puppeteer-core');
 
 const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-bench-'));

@@ -25,7 +25,7 @@ const bin = path.resolve(process.argv[2] || 'build/bin');
 const counts = process.argv.slice(3).map(Number);
 if (!counts.length) counts.push(30, 200);
 const here = path.dirname(new URL(import.meta.url).pathname);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const WebSocket = createRequire(path.join(modules, 'noop.js'))('ws');
 const classroom = process.env.CLASSROOM || path.join(bin, 'classroom');
 const pin = process.env.PIN || '';

@@ -21,7 +21,7 @@ import { startTtyd, ttydClient } from './ttyd.mjs';
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const counts = process.argv.slice(3).map(Number);
 if (!counts.length) counts.push(30, 200);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const WebSocket = createRequire(path.join(modules, 'noop.js'))('ws');
 const hz = 100;  // clock ticks per second of /proc/PID/stat on Linux
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

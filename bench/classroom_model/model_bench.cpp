@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "classroom/screen/aviorn_results.h"
@@ -33,7 +34,8 @@ const std::string& tickingGame() {
       run.pause(std::chrono::seconds(10));
       out = run.output();
     }
-    std::system((std::string("rm -rf '") + dir + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     std::fprintf(stderr, "recorded %zu bytes of aviorn's output in 10 s\n", out.size());
     return out;
   }();

@@ -1,8 +1,11 @@
 #include "classroom/api/class_results.h"
 
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <cmath>
 #include <cstdlib>
 
-#include "classroom/http/http_util.h"
+#include "classroom/text/json_text.h"
 
 namespace classroom {
 namespace {
@@ -24,21 +27,17 @@ bool plainNumber(std::string_view s) {
   return digit;
 }
 
-std::string jsonNumber(const std::string& shown) {
+// A figure as the screen showed it, as a JSON number; null when it is none.
+boost::json::value jsonNumber(const std::string& shown) {
   std::string s;
   for (char c : shown)
     if (c != ',' && c != ' ') s += c;  // a thousands separator, should the game ever write one
-  if (!plainNumber(s)) return "null";
+  if (!plainNumber(s)) return nullptr;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str()) return "null";
-  std::string out = std::to_string(v);
-  // Trailing zeros of the fixed form add nothing.
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  return out == "-0" ? "0" : out;
+  if (end == s.c_str() || !std::isfinite(v)) return nullptr;
+  if (v == std::trunc(v) && std::fabs(v) < 9e15) return static_cast<std::int64_t>(v);  // whole: no exponent
+  return v;
 }
 
 const AviornPoint kNoPoint{};
@@ -61,11 +60,12 @@ std::string csvField(std::string_view text) {
 }
 
 std::string resultsCsv(const std::vector<AviornGame>& games) {
-  std::string out = "student,started,date,day,ROI,total profit,how it ended\r\n";
+  std::string out = "student,started,date,day,ROI,total profit,how it ended,round\r\n";
   for (const auto& g : games) {
     const AviornPoint& p = lastPoint(g);
     const std::string fields[] = {g.session.name, g.session.started, p.date, p.day > 0 ? std::to_string(p.day) : "",
-                                  p.roi,          p.profit,          g.howEnded()};
+                                  p.roi,          p.profit,          g.howEnded(),
+                                  g.session.roundLabel};
     std::string line;
     for (const auto& f : fields) line += (line.empty() ? "" : ",") + csvField(f);
     out += line + "\r\n";
@@ -74,45 +74,54 @@ std::string resultsCsv(const std::vector<AviornGame>& games) {
 }
 
 std::string seriesJson(const std::vector<AviornGame>& games) {
-  std::string out = "[";
+  boost::json::array out;
   for (const auto& g : games) {
-    if (out.size() > 1) out += ',';
-    out += "{\"session\":" + jsonString(g.session.id) + ",\"name\":" + jsonString(g.session.name) +
-           ",\"game\":" + std::to_string(g.game) + ",\"how\":" + jsonString(g.howEnded()) + ",\"points\":[";
-    for (std::size_t i = 0; i < g.points.size(); ++i) {
-      const auto& p = g.points[i];
-      out += (i ? ",{\"day\":" : "{\"day\":") + std::to_string(p.day) + ",\"date\":" + jsonString(p.date) +
-             ",\"roi\":" + jsonNumber(p.roi) + ",\"profit\":" + jsonNumber(p.profit) + "}";
-    }
-    out += "]}";
+    boost::json::array points;
+    for (const auto& p : g.points)
+      points.push_back(boost::json::object{
+          {"day", p.day}, {"date", p.date}, {"roi", jsonNumber(p.roi)}, {"profit", jsonNumber(p.profit)}});
+    out.push_back(boost::json::object{{"session", g.session.id},
+                                      {"name", g.session.name},
+                                      {"game", g.game},
+                                      {"how", g.howEnded()},
+                                      {"round", g.session.round},
+                                      {"points", std::move(points)}});
   }
-  return out + "]";
+  return jsonText(out);
 }
 
-std::string sessionsJson(const std::vector<SessionRow>& sessions) {
-  std::string out = "[";
-  for (const auto& s : sessions) {
-    if (out.size() > 1) out += ',';
-    out += "{\"id\":" + jsonString(s.id) + ",\"student\":" + jsonString(s.name) +
-           ",\"program\":" + jsonString(s.program) + ",\"started\":" + jsonString(s.started) +
-           ",\"ended\":" + jsonString(s.ended) + ",\"how\":" + jsonString(s.how) +
-           ",\"running\":" + (s.running() ? "true" : "false") + "}";
-  }
-  return out + "]";
+boost::json::array sessionsList(const std::vector<SessionRow>& sessions) {
+  boost::json::array out;
+  for (const auto& s : sessions)
+    out.push_back(boost::json::object{{"id", s.id},
+                                      {"student", s.name},
+                                      {"program", s.program},
+                                      {"started", s.started},
+                                      {"ended", s.ended},
+                                      {"how", s.how},
+                                      {"running", s.running()},
+                                      {"round", s.round},
+                                      {"roundLabel", s.roundLabel}});
+  return out;
 }
 
-std::string aviornTableJson(const std::vector<AviornGame>& games) {
-  std::string out = "[";
+boost::json::array aviornTable(const std::vector<AviornGame>& games) {
+  boost::json::array out;
   for (const auto& g : games) {
     const AviornPoint& p = lastPoint(g);
-    if (out.size() > 1) out += ',';
-    out += "{\"session\":" + jsonString(g.session.id) + ",\"student\":" + jsonString(g.session.name) +
-           ",\"started\":" + jsonString(g.session.started) + ",\"date\":" + jsonString(p.date) +
-           ",\"day\":" + std::to_string(p.day) + ",\"roi\":" + jsonString(p.roi) + ",\"profit\":" + jsonString(p.profit) +
-           ",\"outcome\":" + jsonString(g.howEnded()) + ",\"running\":" + (g.session.running() ? "true" : "false") +
-           "}";
+    out.push_back(boost::json::object{{"session", g.session.id},
+                                      {"student", g.session.name},
+                                      {"started", g.session.started},
+                                      {"date", p.date},
+                                      {"day", p.day},
+                                      {"roi", p.roi},
+                                      {"profit", p.profit},
+                                      {"outcome", g.howEnded()},
+                                      {"running", g.session.running()},
+                                      {"round", g.session.round},
+                                      {"roundLabel", g.session.roundLabel}});
   }
-  return out + "]";
+  return out;
 }
 
 }  // namespace classroom

@@ -3,6 +3,7 @@
 // day for the page's list.
 #pragma once
 
+#include <boost/json/array.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ namespace classroom {
 // number such as "-12" stays a number.
 std::string csvField(std::string_view text);
 
-// "student,started,date,day,ROI,total profit,how it ended", then one row
-// per game; lines end in CR LF.
+// "student,started,date,day,ROI,total profit,how it ended,round", then one
+// row per game (round: the label of the lesson's round); lines end in CR LF.
 std::string resultsCsv(const std::vector<AviornGame>& games);
 
 // [{"session":ID,"name":..,"game":N,"how":..,"points":[{"day":N,"date":..,"roi":R,"profit":P},..]},..]
@@ -26,9 +27,9 @@ std::string resultsCsv(const std::vector<AviornGame>& games);
 std::string seriesJson(const std::vector<AviornGame>& games);
 
 // [{"id":..,"student":..,"program":..,"started":..,"ended":..,"how":..,"running":bool},..]
-std::string sessionsJson(const std::vector<SessionRow>& sessions);
+boost::json::array sessionsList(const std::vector<SessionRow>& sessions);
 
 // The airline table: one object per game with its last figures.
-std::string aviornTableJson(const std::vector<AviornGame>& games);
+boost::json::array aviornTable(const std::vector<AviornGame>& games);
 
 }  // namespace classroom

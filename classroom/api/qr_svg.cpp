@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "classroom/screen/html_text.h"
+#include "classroom/text/html_text.h"
 
 namespace classroom {
 namespace {

@@ -1,75 +1,94 @@
 #include "classroom/api/teacher_record.h"
 
 #include <algorithm>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <optional>
+#include <tuple>
 
-#include "classroom/files/cast_recorder.h"
 #include "classroom/api/class_results.h"
-#include "classroom/http/http_util.h"
-#include "classroom/session/program_session.h"
-#include "classroom/server/server.h"
-#include "classroom/files/session_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "classroom/files/cast_recorder.h"
+#include "classroom/files/session_files.h"
+#include "classroom/record/class_record.h"
+#include "classroom/session/program_session.h"
 
 namespace classroom {
 namespace {
 
-constexpr const char* kJson = "application/json";
-
-TeacherReply jsonReply(std::string body) { return {200, kJson, std::move(body), ""}; }
-
 std::string dayName(const DayChoice& d) { return d.all() ? "all" : d.day; }
 
-std::string stringList(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (const auto& i : items) out += (out.size() > 1 ? "," : "") + jsonString(i);
-  return out + "]";
-}
-
-TeacherReply classReply(Server& server, const DayChoice& day) {
-  std::string grid;
-  for (auto& s : server.sessions()) {
-    if (s->finished()) continue;
-    if (!grid.empty()) grid += ',';
-    grid += gridCardJson(*s);
-  }
-  ClassRecord& record = server.record();
-  return jsonReply("{\"sessions\":[" + grid + "],\"day\":" + jsonString(dayName(day)) +
-                   ",\"today\":" + jsonString(record.today()) + ",\"days\":" + stringList(record.days()) +
-                   ",\"record\":" + sessionsJson(record.sessions(day)) +
-                   ",\"aviorn\":" + aviornTableJson(record.games(day)) +
-                   ",\"diskFull\":" + (server.diskFull() ? "true" : "false") + "}");
-}
-
-TeacherReply collectReply(Server& server, const DayChoice& day) {
-  auto rows = server.record().sessions(day);
-  // By student: each student's sessions together, in order of start.
-  std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) { return a.name < b.name; });
-  std::vector<StudentFolder> folders;
-  for (const auto& r : rows) folders.push_back({r.name, r.program, r.folder});
-  std::string text = folders.empty() ? (day.all() ? std::string("No program has run in this classroom yet.\n")
-                                                  : "No program was started on " + day.day + ".\n")
-                                     : collectText(folders) + recordingsList(folders);
-  return {200, "text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt"};
+// The day the request asks for; an answer of its own when it names none.
+template <typename Answer>
+Reply forDay(ClassView& view, const Request& req, Answer answer) {
+  const auto day = parseDayChoice(req.param("day"), view.record().today());
+  if (!day) return errorReply(400, "The day is YYYY-MM-DD or all.");
+  return answer(*day);
 }
 
 }  // namespace
 
-bool isTeacherRecordPath(const std::string& path) {
-  return path == "/api/teacher/class" || path == "/api/teacher/collect" || path == "/api/teacher/results.csv" ||
-         path == "/api/teacher/series";
+Reply teacherClass(ClassView& view, const Request& req) {
+  return forDay(view, req, [&](const DayChoice& day) {
+    boost::json::array grid;
+    for (auto& s : view.sessions())
+      if (!s->finished()) grid.push_back(gridCard(*s));
+    ClassRecord& record = view.record();
+    boost::json::array days;
+    for (const auto& d : record.days()) days.emplace_back(d);
+    return jsonReply({{"sessions", std::move(grid)},
+                      {"day", dayName(day)},
+                      {"today", record.today()},
+                      {"days", std::move(days)},
+                      {"record", sessionsList(record.sessions(day))},
+                      {"aviorn", aviornTable(record.games(day))},
+                      {"diskFull", view.diskFull()}});
+  });
 }
 
-TeacherReply teacherRecordReply(Server& server, const std::string& path, const std::string& query) {
-  auto form = parseForm(query);
-  const auto day = parseDayChoice(form["day"], server.record().today());
-  if (!day) return {400, kJson, "{\"error\":\"The day is YYYY-MM-DD or all.\"}", ""};
-  if (path == "/api/teacher/class") return classReply(server, *day);
-  if (path == "/api/teacher/collect") return collectReply(server, *day);
-  if (path == "/api/teacher/results.csv")
-    return {200, "text/csv; charset=utf-8", resultsCsv(server.record().games(*day)),
-            "classroom-results-" + dayName(*day) + ".csv"};
-  if (path == "/api/teacher/series") return jsonReply(seriesJson(server.record().games(*day)));
-  return {404, kJson, "{\"error\":\"No such address.\"}", ""};
+Reply teacherCollect(ClassView& view, const Request& req) {
+  return forDay(view, req, [&](const DayChoice& day) {
+    auto rows = view.record().sessions(day);
+    // By round of the lesson, then by student: each student's sessions
+    // together, in order of start.
+    std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
+      return std::tie(a.round, a.name) < std::tie(b.round, b.name);
+    });
+    const bool rounds = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.round > 0; });
+    std::vector<StudentFolder> folders;
+    std::string text;
+    for (std::size_t i = 0; i < rows.size();) {
+      std::vector<StudentFolder> group;
+      std::size_t j = i;
+      for (; j < rows.size() && rows[j].round == rows[i].round; ++j)
+        group.push_back({rows[j].name, rows[j].program, rows[j].folder});
+      if (rounds)
+        text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
+                " ########\n\n";
+      text += collectText(group);
+      folders.insert(folders.end(), group.begin(), group.end());
+      i = j;
+    }
+    if (folders.empty())
+      text = day.all() ? std::string("No program has run in this classroom yet.\n")
+                       : "No program was started on " + day.day + ".\n";
+    else
+      text += recordingsList(folders);
+    return download("text/plain; charset=utf-8", std::move(text), "classroom-collect-" + dayName(day) + ".txt");
+  });
+}
+
+Reply teacherResultsCsv(ClassView& view, const Request& req) {
+  return forDay(view, req, [&](const DayChoice& day) {
+    return download("text/csv; charset=utf-8", resultsCsv(view.record().games(day)),
+                    "classroom-results-" + dayName(day) + ".csv");
+  });
+}
+
+Reply teacherSeries(ClassView& view, const Request& req) {
+  return forDay(view, req, [&](const DayChoice& day) {
+    return Reply{200, "application/json", seriesJson(view.record().games(day)), {}};
+  });
 }
 
 }  // namespace classroom

@@ -4,50 +4,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/json/array.hpp>
+
+#include "classroom/api/cookies.h"
+#include "classroom/api/join_addresses.h"
+#include "classroom/api/qr_svg.h"
+#include "classroom/api/student_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_util.h"
-#include "classroom/api/join_addresses.h"
-#include "classroom/server/names.h"
+#include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
-#include "classroom/api/qr_svg.h"
-#include "classroom/server/server.h"
+#include "classroom/api/lesson_routes.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 
 std::string publicHostOf(const Options& o) { return o.publicHosts.empty() ? "" : o.publicHosts.front(); }
 
-std::string joinJson(const Server& server) {
-  const Options& o = server.settings().options;
-  std::vector<std::string> addresses = studentAddresses(o.host, server.port(), publicHostOf(o), machineAddresses());
-  std::string list;
-  for (const auto& a : addresses) list += (list.empty() ? "" : ",") + jsonString(a);
-  std::string qr = addresses.empty() ? "" : qrSvg(addresses.front(), "QR code of " + addresses.front());
-  return "{\"addresses\":[" + list + "],\"code\":" + jsonString(o.classCode) + ",\"qr\":" + jsonString(qr) + "}";
+Reply teacherLogin(ClassView& view, const Request& req) {
+  auto form = parseForm(req.body);
+  CodeCheck check = view.checkTeacherCode(form["code"], req.address);
+  if (check.verdict == CodeCheck::Verdict::tooMany) return tooManyAttempts(check);
+  if (check.verdict != CodeCheck::Verdict::right) return errorReply(403, "That is not the teacher code.");
+  return jsonReply(boost::json::object{}).with("Set-Cookie", setCookie(req, kTeacherCookie, view.teacherCookie()));
 }
 
-std::string gridCardJson(ProgramSession& s) {
+Reply teacherJoin(ClassView& view, const Request&) {
+  const Options& o = view.settings().options;
+  std::vector<std::string> addresses = studentAddresses(o.host, view.port(), publicHostOf(o), machineAddresses());
+  std::string qr = addresses.empty() ? "" : qrSvg(addresses.front(), "QR code of " + addresses.front());
+  boost::json::array list;
+  for (const auto& a : addresses) list.emplace_back(a);
+  return jsonReply({{"addresses", std::move(list)}, {"code", o.classCode}, {"qr", qr}});
+}
+
+boost::json::object gridCard(ProgramSession& s) {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(ProgramSession::Clock::now() - s.startedAt()).count();
-  return "{\"id\":" + jsonString(s.id()) + ",\"student\":" + jsonString(s.student()) +
-         ",\"program\":" + jsonString(s.runningProgram()) + ",\"started\":" + jsonString(s.startedText()) +
-         ",\"seconds\":" + std::to_string(seconds) + ",\"snapshot\":" + jsonString(s.snapshot()) + "}";
+  return {{"id", s.id()},
+          {"student", s.student()},
+          {"program", s.runningProgram()},
+          {"started", s.startedText()},
+          {"seconds", seconds},
+          {"status", cardStatus(s)},
+          {"snapshot", s.snapshot()}};
 }
 
-std::optional<CastFile> castFile(const Server& server, const std::string& id) {
+Reply teacherCast(ClassView& view, const Request& req) {
+  const std::string id = req.param("session");
   // Running, or ended: then only its row in the record is left.
-  auto row = id.empty() ? std::nullopt : server.record().session(id);
-  if (!row) return std::nullopt;
-  CastFile f{row->folder + "/" + kCastFileName, folderName(row->name) + "-" + row->program + ".cast", ""};
-  int fd = ::open(f.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  auto row = id.empty() ? std::nullopt : view.record().session(id);
+  if (!row) return errorReply(404, "No such recording.");
+  const std::string path = row->folder + "/" + kCastFileName;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errorReply(404, "No such recording.");
   struct stat st {};
   bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string body;
   char buf[65536];
   ssize_t n = 0;
-  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) f.body.append(buf, static_cast<std::size_t>(n));
+  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) body.append(buf, static_cast<std::size_t>(n));
   ::close(fd);
-  if (!plain || n < 0) return std::nullopt;
-  return f;
+  if (!plain || n < 0) return errorReply(404, "No such recording.");
+  return download("application/x-asciicast", std::move(body), folderName(row->name) + "-" + row->program + ".cast");
+}
+
+Reply teacherEnd(ClassView& view, const Request& req) {
+  auto form = parseForm(req.body);
+  if (!view.endSession(form["session"])) return errorReply(404, "No such program is running.");
+  return jsonReply(boost::json::object{});
 }
 
 }  // namespace classroom

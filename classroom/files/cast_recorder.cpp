@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <boost/json/string.hpp>
 #include <cstdio>
+
+#include "classroom/text/json_text.h"
 
 namespace classroom {
 namespace {
@@ -40,39 +43,17 @@ bool wellFormed(std::string_view bytes, std::size_t at, int n, std::size_t have)
   return true;
 }
 
-void appendEscaped(std::string& out, unsigned char ch) {
-  switch (ch) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    default: break;
-  }
-  if (ch < 0x20 || ch == 0x7f) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-    out += buf;
-  } else {
-    out += static_cast<char>(ch);
-  }
-}
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  std::string carry;
-  out += castText(carry, text);
-  if (!carry.empty()) out += kReplacement;
-  return out + "\"";
+// JSON string content: the text's literal without its quotes.
+std::string jsonContent(const std::string& text) {
+  std::string literal = jsonText(boost::json::string(text));
+  return literal.substr(1, literal.size() - 2);
 }
 
 }  // namespace
 
 std::string castHeader(std::time_t started, const std::string& title) {
   return "{\"version\": 2, \"width\": 80, \"height\": 25, \"timestamp\": " + std::to_string(started) +
-         ", \"env\": {\"TERM\": \"xterm-256color\"}, \"title\": " + jsonString(title) + "}\n";
+         ", \"env\": {\"TERM\": \"xterm-256color\"}, \"title\": " + jsonText(boost::json::string(title)) + "}\n";
 }
 
 std::string castText(std::string& carry, std::string_view more) {
@@ -84,14 +65,14 @@ std::string castText(std::string& carry, std::string_view more) {
     bytes = joined;
     carry.clear();
   }
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
+  std::string out;  // valid UTF-8
+  out.reserve(bytes.size());
   std::size_t at = 0;
   while (at < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     const int n = sequenceLength(lead);
     if (n == 1) {
-      appendEscaped(out, lead);
+      out += static_cast<char>(lead);
       ++at;
       continue;
     }
@@ -108,13 +89,13 @@ std::string castText(std::string& carry, std::string_view more) {
     out.append(bytes.substr(at, static_cast<std::size_t>(n)));
     at += static_cast<std::size_t>(n);
   }
-  return out;
+  return jsonContent(out);
 }
 
-std::string castEvent(double seconds, const std::string& jsonText) {
+std::string castEvent(double seconds, const std::string& content) {
   char time[32];
   std::snprintf(time, sizeof time, "%.6f", seconds);
-  return std::string("[") + time + ", \"o\", \"" + jsonText + "\"]\n";
+  return std::string("[") + time + ", \"o\", \"" + content + "\"]\n";
 }
 
 CastRecorder::CastRecorder(const std::string& path, const std::string& title, Clock::time_point start,

@@ -27,7 +27,7 @@ std::string castHeader(std::time_t started, const std::string& title);
 std::string castText(std::string& carry, std::string_view bytes);
 
 // One event line, newline included: the time to the microsecond.
-std::string castEvent(double seconds, const std::string& jsonText);
+std::string castEvent(double seconds, const std::string& content);
 
 class CastRecorder {
  public:

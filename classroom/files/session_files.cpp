@@ -103,7 +103,10 @@ bool saveIdeaLogCopy(const std::string& folder) {
   if (!liveId) return false;
   const con::IdeaLog live = readIdeaLog(livePath);
   if (!holdsRecords(live)) return false;
-  if (!fileId(heldPath)) (void)::link(livePath.c_str(), heldPath.c_str());
+  if (!fileId(heldPath)) {
+    // A held name that cannot be made (a full disk) is tried again at the next copy.
+    [[maybe_unused]] int linked = ::link(livePath.c_str(), heldPath.c_str());
+  }
   return saveLog(folder, live, newConversation);
 }
 

@@ -2,18 +2,12 @@
 
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cctype>
 #include <chrono>
 
-#include "classroom/http/http_util.h"
-#include "classroom/server/names.h"
-#include "classroom/protocol/peer.h"
-#include "classroom/session/program_session.h"
-#include "classroom/server/server.h"
-#include "classroom/files/session_files.h"
-#include "classroom/api/session_routes.h"
-#include "classroom/api/teacher_record.h"
-#include "classroom/api/teacher_routes.h"
-#include "classroom/files/cast_recorder.h"
+#include "classroom/api/class_view.h"
+#include "classroom/api/routes.h"
+#include "classroom/http/peer.h"
 
 namespace classroom {
 
@@ -22,13 +16,10 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr const char* kClassCookie = "classroom_class";
-constexpr const char* kTeacherCookie = "classroom_teacher";
-constexpr const char* kSessionCookie = "classroom_session";
-
-using Request = HttpConnection::Request;
+using BeastRequest = HttpConnection::BeastRequest;
 using Response = HttpConnection::Response;
 
+// What every answer has.
 void common(Response& res) {
   res.set(http::field::server, "classroom");
   res.set("X-Content-Type-Options", "nosniff");
@@ -39,180 +30,53 @@ void common(Response& res) {
           "connect-src 'self'; frame-ancestors 'none'");
 }
 
-Response reply(const Request& req, http::status status, std::string type, std::string body) {
-  Response res{status, req.version()};
-  common(res);
-  res.set(http::field::content_type, type);
-  res.set(http::field::cache_control, "no-store");
-  res.keep_alive(req.keep_alive());
-  res.body() = std::move(body);
-  res.prepare_payload();
-  return res;
-}
-
-Response json(const Request& req, http::status status, std::string body) {
-  return reply(req, status, "application/json", std::move(body));
-}
-
-Response error(const Request& req, http::status status, const std::string& text) {
-  return json(req, status, "{\"error\":" + jsonString(text) + "}");
-}
-
-Response tooMany(const Request& req, const CodeCheck& check) {
-  Response res = error(req, http::status::too_many_requests,
-                       "Too many attempts: try again in " + std::to_string(check.retryAfterSeconds) + " s.");
-  res.set(http::field::retry_after, std::to_string(check.retryAfterSeconds));
-  return res;
-}
-
-std::string cookieHeader(const Request& req, const char* name, const std::string& value) {
-  std::string c = std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict";
-  if (req["X-Forwarded-Proto"] == "https") c += "; Secure";
-  return c;
-}
-
-bool hasCookie(const Request& req, const char* name, const std::string& expected) {
-  return sameCode(cookieValue(req[http::field::cookie], name), expected);
-}
-
-// A request that changes something, or opens a WebSocket, must come from a
-// page of this server: its Origin names the Host it was sent to.
-bool sameOrigin(const Request& req) { return originMatchesHost(req[http::field::origin], req[http::field::host]); }
-
-std::string path(const Request& req) {
+Request requestValue(const BeastRequest& req, const std::string& address) {
+  Request r;
+  r.method = std::string(req.method_string());
   std::string target(req.target());
-  auto q = target.find('?');
-  return q == std::string::npos ? target : target.substr(0, q);
-}
-
-Response staticFile(Server& server, const Request& req) {
-  const StaticFile* f = server.files().find(path(req));
-  if (!f) return reply(req, http::status::not_found, "text/plain; charset=utf-8", "Not found\n");
-  Encoding encoding = chooseEncoding(req[http::field::accept_encoding], *f);
-  const std::string& bytes = bodyIn(*f, encoding);
-  Response res{http::status::ok, req.version()};
-  common(res);
-  res.set(http::field::content_type, f->type);
-  const std::string etag = etagIn(*f, encoding);
-  res.set(http::field::etag, etag);
-  res.set(http::field::vary, "Accept-Encoding");
-  res.set(http::field::cache_control, f->page ? "no-cache" : "public, max-age=3600");
-  res.keep_alive(req.keep_alive());
-  if (req[http::field::if_none_match] == etag) {
-    res.result(http::status::not_modified);
-    res.prepare_payload();
-    return res;
-  }
-  if (encoding != Encoding::Identity) res.set(http::field::content_encoding, encodingName(encoding));
-  if (req.method() != http::verb::head) res.body() = bytes;
-  res.prepare_payload();
-  if (req.method() == http::verb::head) res.content_length(bytes.size());
-  return res;
-}
-
-// POST /api/start: name, program and (when the class has one) the class
-// code, or the cookie an earlier right code gave.
-Response startProgram(Server& server, const Request& req, const std::string& address) {
-  auto form = parseForm(req.body());
-  bool codeCookie = false;
-  if (server.classCodeRequired() && !hasCookie(req, kClassCookie, server.classCookie())) {
-    CodeCheck check = server.checkClassCode(form["code"], address);
-    if (check.verdict == CodeCheck::Verdict::tooMany) return tooMany(req, check);
-    if (check.verdict != CodeCheck::Verdict::right)
-      return error(req, http::status::forbidden, "That is not the class code.");
-    codeCookie = true;
-  }
-  StartResult r = server.start(form["name"], form["program"]);
-  if (!r.session) return error(req, static_cast<http::status>(r.status), r.error);
-  Response res = json(req, http::status::ok,
-                      "{\"session\":" + jsonString(r.session->id() + "." + r.session->secret()) +
-                          ",\"name\":" + jsonString(r.session->student()) + "}");
-  if (codeCookie) res.insert(http::field::set_cookie, cookieHeader(req, kClassCookie, server.classCookie()));
-  res.insert(http::field::set_cookie, cookieHeader(req, kSessionCookie, r.session->id() + "." + r.session->secret()));
-  return res;
-}
-
-// The student's session: the token the page sends in X-Session, or the one
-// its cookie holds.
-std::shared_ptr<ProgramSession> studentSession(Server& server, const Request& req) {
-  std::string token(req["X-Session"]);
-  if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
-  return server.byToken(token);
-}
-
-// GET /api/resume: whether this browser's program waits for it after a lost connection.
-Response resume(Server& server, const Request& req) {
-  auto s = studentSession(server, req);
-  bool waiting = s && !s->finished() && !s->ending() && s->detached();
-  return json(req, http::status::ok, std::string("{\"resume\":") + (waiting ? "true" : "false") + "}");
-}
-
-// GET /api/printouts: the session's printouts as one text.
-Response studentPrintouts(Server& server, const Request& req) {
-  std::string folder;
-  if (auto s = studentSession(server, req)) {
-    folder = s->folder();
-  } else {  // an ended session: its row in the record
-    std::string token(req["X-Session"]);
-    if (token.empty()) token = cookieValue(req[http::field::cookie], kSessionCookie);
-    if (auto row = server.record().byToken(token)) folder = row->folder;
-  }
-  if (folder.empty()) return error(req, http::status::forbidden, "No such session.");
-  std::string text;
-  for (const auto& [file, body] : printouts(folder)) {
-    text += body;
-    if (!body.empty() && body.back() != '\n') text += '\n';
-  }
-  Response res = reply(req, http::status::ok, "text/plain; charset=utf-8", text);
-  res.set(http::field::content_disposition, attachment("printout.txt"));
-  return res;
-}
-
-Response teacherLogin(Server& server, const Request& req, const std::string& address) {
-  auto form = parseForm(req.body());
-  CodeCheck check = server.checkTeacherCode(form["code"], address);
-  if (check.verdict == CodeCheck::Verdict::tooMany) return tooMany(req, check);
-  if (check.verdict != CodeCheck::Verdict::right)
-    return error(req, http::status::forbidden, "That is not the teacher code.");
-  Response res = json(req, http::status::ok, "{}");
-  res.set(http::field::set_cookie, cookieHeader(req, kTeacherCookie, server.teacherCookie()));
-  return res;
-}
-
-// The teacher's addresses that read the record (teacher_record.h).
-Response teacherRecord(Server& server, const Request& req, const std::string& p) {
-  const std::string target(req.target());
   const auto q = target.find('?');
-  TeacherReply r = teacherRecordReply(server, p, q == std::string::npos ? "" : target.substr(q + 1));
-  Response res = reply(req, static_cast<http::status>(r.status), r.type, std::move(r.body));
-  if (!r.fileName.empty()) res.set(http::field::content_disposition, attachment(r.fileName));
-  return res;
+  r.path = target.substr(0, q);
+  if (q != std::string::npos) r.query = target.substr(q + 1);
+  for (const auto& field : req) {
+    std::string name(field.name_string());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto [it, added] = r.headers.emplace(std::move(name), std::string(field.value()));
+    if (!added) it->second += ", " + std::string(field.value());
+  }
+  r.address = address;
+  r.body = req.body();
+  r.upgrade = beast::websocket::is_upgrade(req);
+  return r;
 }
 
-// GET /api/teacher/cast?session=ID: the session's recording.
-Response teacherCast(Server& server, const Request& req) {
-  std::string target(req.target());
-  auto q = target.find('?');
-  auto f = castFile(server, parseForm(q == std::string::npos ? "" : target.substr(q + 1))["session"]);
-  if (!f) return error(req, http::status::not_found, "No such recording.");
-  Response res = reply(req, http::status::ok, "application/x-asciicast", std::move(f->body));
-  res.set(http::field::content_disposition, attachment(f->downloadName));
+Response response(Reply reply, unsigned version, bool keepAlive, bool head) {
+  Response res{static_cast<http::status>(reply.status), version};
+  common(res);
+  if (!reply.type.empty()) res.set(http::field::content_type, reply.type);
+  if (reply.header("Cache-Control").empty()) res.set(http::field::cache_control, "no-store");
+  for (auto& [name, value] : reply.headers)
+    if (name != "Connection") res.insert(name, value);
+  res.keep_alive(keepAlive && !reply.closes());
+  const std::size_t size = reply.body.size();
+  if (!head) res.body() = std::move(reply.body);
+  res.prepare_payload();
+  if (head && reply.status != 304) res.content_length(size);
   return res;
 }
 
 }  // namespace
 
-HttpConnection::HttpConnection(Server& server, boost::asio::ip::tcp::socket socket, std::string address)
-    : server_(server), address_(std::move(address)), stream_(std::move(socket)) {
-  server_.connectionOpened();
-  server_.addressOpened(address_);
-  server_.httpOpened(this);
+HttpConnection::HttpConnection(ClassView& view, boost::asio::ip::tcp::socket socket, std::string address)
+    : view_(view), address_(std::move(address)), stream_(std::move(socket)) {
+  view_.connectionOpened();
+  view_.addressOpened(address_);
+  view_.httpOpened(this);
 }
 
 HttpConnection::~HttpConnection() {
-  server_.httpClosed(this);
-  server_.addressClosed(address_);
-  server_.connectionClosed();
+  view_.httpClosed(this);
+  view_.addressClosed(address_);
+  view_.connectionClosed();
 }
 
 void HttpConnection::start() { readRequest(); }
@@ -231,77 +95,39 @@ void HttpConnection::readRequest() {
   http::async_read(stream_, buffer_, *parser_, [self](beast::error_code ec, std::size_t) {
     // A request that cannot be read to its end gets its answer, and the
     // connection ends: what follows it cannot be told from its body.
-    Request r;
-    r.version(11);
-    if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow)
-      return self->send(reply(r, http::status::payload_too_large, "text/plain; charset=utf-8", "Too large\n"), true);
+    if (ec == http::error::header_limit || (ec == http::error::buffer_overflow && !self->parser_->is_header_done()))
+      return self->send(response(textReply(431, "Request header fields too large\n"), 11, false, false), true);
+    if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
+      return self->send(response(textReply(413, "Too large\n"), 11, false, false), true);
     if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == boost::asio::error::eof ||
         ec == boost::asio::error::connection_reset || ec == boost::asio::error::operation_aborted)
       return;
-    if (ec) return self->send(reply(r, http::status::bad_request, "text/plain; charset=utf-8", "Bad request\n"), true);
+    if (ec) return self->send(response(textReply(400, "Bad request\n"), 11, false, false), true);
     self->handle(self->parser_->release());
   });
 }
 
-void HttpConnection::handle(Request req) {
-  // Only the names this classroom is served under: a page of a foreign
-  // name that resolves to this machine gets nothing.
-  if (!server_.hostAllowed(req[http::field::host]))
-    return send(reply(req, http::status::forbidden, "text/plain; charset=utf-8", "Unknown host name\n"), true);
-  std::string p = path(req);
-  bool teacher = hasCookie(req, kTeacherCookie, server_.teacherCookie());
-
-  if (beast::websocket::is_upgrade(req)) {
-    if (p != "/ws") return send(error(req, http::status::not_found, "No such address."));
-    if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
-    stream_.expires_never();
-    std::string cookieToken = cookieValue(req[http::field::cookie], kSessionCookie);
-    // The WebSocket goes on counting against its client's address.
-    server_.addressOpened(address_);
-    std::shared_ptr<Peer> peer(new Peer(server_, std::move(stream_), teacher, std::move(cookieToken)),
-                               [server = &server_, alive = server_.alive(), address = address_](Peer* p) {
-                                 delete p;
-                                 if (!alive.expired()) server->addressClosed(address);
-                               });
-    peer->start(std::move(req));
-    return;
+void HttpConnection::handle(BeastRequest req) {
+  // Two Host headers name no one host: whichever a check or a proxy read,
+  // the other could be the one meant.
+  if (req.count(http::field::host) > 1)
+    return send(response(textReply(400, "Bad request: more than one Host header\n"), req.version(), false, false), true);
+  const Request value = requestValue(req, address_);
+  Reply reply = route(view_, value);
+  if (reply.status != 101) {
+    const bool closes = reply.closes();
+    return send(response(std::move(reply), req.version(), req.keep_alive(), req.method() == http::verb::head),
+                closes);
   }
-
-  if (req.method() == http::verb::get || req.method() == http::verb::head) {
-    if (p == "/api/printouts") return send(studentPrintouts(server_, req));
-    if (p == "/api/resume") return send(resume(server_, req));
-    if (p.rfind("/api/teacher/", 0) == 0) {
-      if (!teacher) return send(error(req, http::status::forbidden, "The teacher's code is needed."));
-      if (isTeacherRecordPath(p)) return send(teacherRecord(server_, req, p));
-      if (p == "/api/teacher/join") return send(json(req, http::status::ok, joinJson(server_)));
-      if (p == "/api/teacher/cast") return send(teacherCast(server_, req));
-      return send(error(req, http::status::not_found, "No such address."));
-    }
-    if (p == "/api/class") {
-      return send(json(
-          req, http::status::ok,
-          std::string("{\"code\":") + (server_.classCodeRequired() ? "true" : "false") + ",\"programs\":[" +
-              [&] {
-                std::string list;
-                for (const auto& [name, path] : server_.settings().programs)
-                  list += (list.empty() ? "" : ",") + jsonString(name);
-                return list;
-              }() +
-              "]}"));
-    }
-    return send(staticFile(server_, req));
-  }
-  if (req.method() == http::verb::post) {
-    if (!sameOrigin(req)) return send(error(req, http::status::forbidden, "Foreign origin."));
-    if (p == "/api/start") return send(startProgram(server_, req, address_));
-    if (p == "/api/teacher/login") return send(teacherLogin(server_, req, address_));
-    if (p == "/api/teacher/end") {
-      RouteAnswer a = teacherEnd(server_, req.body(), teacher);
-      return send(json(req, static_cast<http::status>(a.status), std::move(a.json)));
-    }
-    return send(error(req, http::status::not_found, "No such address."));
-  }
-  send(error(req, http::status::method_not_allowed, "Not allowed."));
+  stream_.expires_never();
+  // The WebSocket goes on counting against its client's address.
+  view_.addressOpened(address_);
+  std::shared_ptr<Peer> peer(new Peer(view_, std::move(stream_), value),
+                             [view = &view_, alive = view_.alive(), address = address_](Peer* p) {
+                               delete p;
+                               if (!alive.expired()) view->addressClosed(address);
+                             });
+  peer->start(std::move(req));
 }
 
 void HttpConnection::send(Response res, bool close) {

@@ -1,5 +1,5 @@
-// One browser's HTTP connection: pages and files from the fixed map, the
-// students' and the teacher's requests, and the upgrade to a WebSocket.
+// One browser's HTTP connection: it reads requests, writes the replies the
+// routes give, and hands an upgrade on to a WebSocket.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@
 
 namespace classroom {
 
-class Server;
+class ClassView;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
@@ -30,18 +30,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   static constexpr std::chrono::seconds kAnswerTime{60};
 
   // `address`: the client's, as clientAddress() gives it.
-  HttpConnection(Server& server, boost::asio::ip::tcp::socket socket, std::string address);
+  HttpConnection(ClassView& view, boost::asio::ip::tcp::socket socket, std::string address);
   ~HttpConnection();
   void start();
   // Closes the socket: what waits on it ends with an error.
   void abort();
 
-  using Request = boost::beast::http::request<boost::beast::http::string_body>;
+  using BeastRequest = boost::beast::http::request<boost::beast::http::string_body>;
   using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
  private:
   void readRequest();
-  void handle(Request req);
+  void handle(BeastRequest req);
   // The answer; with `close` (an error the connection cannot go on after,
   // such as a body that was never read) the connection then ends.
   void send(Response res, bool close = false);
@@ -51,7 +51,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void closeAfterAnswer();
   void drain(std::shared_ptr<std::array<char, 4096>> sink, std::size_t total);
 
-  Server& server_;
+  ClassView& view_;
   std::string address_;
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;

@@ -64,29 +64,6 @@ std::string cookieValue(std::string_view header, std::string_view name) {
   return "";
 }
 
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 bool originMatchesHost(std::string_view origin, std::string_view host) {
   if (host.empty()) return false;
   for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")})

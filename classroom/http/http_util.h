@@ -1,5 +1,4 @@
-// Small pieces of HTTP handling: form bodies, cookies, JSON text, the Origin
-// check.
+// Small pieces of HTTP handling: form bodies, cookies, the Origin check.
 #pragma once
 
 #include <map>
@@ -13,10 +12,6 @@ std::map<std::string, std::string> parseForm(std::string_view body);
 
 // The value of cookie `name` in a Cookie header, "" when absent.
 std::string cookieValue(std::string_view header, std::string_view name);
-
-// A JSON string literal, quotes included; every control character, quote,
-// backslash and '<' escaped, so the text is also safe inside a page.
-std::string jsonString(std::string_view text);
 
 // Whether a browser's Origin names the same host (and port) as its Host
 // header, over http or https. An absent Origin does not match.

@@ -140,4 +140,21 @@ const StaticFile* StaticFiles::find(const std::string& urlPath) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+Reply staticReply(const StaticFiles& files, const Request& req) {
+  const StaticFile* f = files.find(req.path);
+  if (!f) return textReply(404, "Not found\n");
+  const Encoding encoding = chooseEncoding(req.header("accept-encoding"), *f);
+  const std::string etag = etagIn(*f, encoding);
+  Reply r{200, f->type, "", {}};
+  r.with("ETag", etag).with("Vary", "Accept-Encoding");
+  r.with("Cache-Control", f->page ? "no-cache" : "public, max-age=3600");
+  if (req.header("if-none-match") == etag) {
+    r.status = 304;
+    return r;
+  }
+  if (encoding != Encoding::Identity) r.with("Content-Encoding", std::string(encodingName(encoding)));
+  r.body = bodyIn(*f, encoding);
+  return r;
+}
+
 }  // namespace classroom

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "classroom/http/reply.h"
+#include "classroom/http/request.h"
+
 namespace classroom {
 
 struct StaticFile {
@@ -39,6 +42,10 @@ const std::string& bodyIn(const StaticFile& file, Encoding e);
 // Each form has a tag of its own, so that a cache never answers one
 // encoding's request with another's bytes.
 std::string etagIn(const StaticFile& file, Encoding e);
+
+// The file `req` names, compressed as the browser takes it; 304 when the
+// browser's copy is this one; 404 when there is none.
+Reply staticReply(const StaticFiles& files, const Request& req);
 
 // The web folder beside the executable: <exe>/../share/teaching-suite/classroom/web.
 std::string webFolder(const std::string& exeDir);

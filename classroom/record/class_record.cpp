@@ -6,7 +6,8 @@
 
 #include <iostream>
 
-#include "classroom/server/names.h"
+#include "classroom/record/lesson_record.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {
@@ -47,10 +48,17 @@ CREATE TABLE IF NOT EXISTS aviorn_days (
 )";
 
 constexpr const char* kSessionColumns =
-    "id, typed_name, name, program, folder, started, day, ifnull(ended, ''), ifnull(how, '')";
+    "id, typed_name, name, program, folder, started, day, ifnull(ended, ''), ifnull(how, ''), "
+    "ifnull(session_rounds.round, 0), ifnull(rounds.label, '')";
+// Each session with the lesson's round it belongs to, when it has one.
+constexpr const char* kSessionsWithRounds =
+    " FROM sessions LEFT JOIN session_rounds ON session_rounds.session = sessions.id"
+    " LEFT JOIN rounds ON rounds.number = session_rounds.round ";
 
 SessionRow rowOf(const SqliteStatement& q) {
-  return {q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7), q.text(8)};
+  return {q.text(0), q.text(1), q.text(2), q.text(3),  q.text(4),
+          q.text(5), q.text(6), q.text(7), q.text(8),  static_cast<int>(q.integer(9)),
+          q.text(10)};
 }
 
 std::string localTime(std::time_t t, const char* format) {
@@ -139,6 +147,7 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
     record->lock_ = std::move(lock);
     SqliteTransaction t(*record->db_);
     record->db_->exec(kSchema);
+    makeLessonTables(*record->db_);
     record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
     mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
@@ -293,8 +302,8 @@ bool ClassRecord::noteAviorn(const std::string& id, const AviornResult& seen) {
 std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::string& parameter) const {
   std::vector<SessionRow> out;
   try {
-    auto q = db_->prepare(std::string("SELECT ") + kSessionColumns + " FROM sessions " + where +
-                          " ORDER BY started_at, rowid");
+    auto q = db_->prepare(std::string("SELECT ") + kSessionColumns + kSessionsWithRounds + where +
+                          " ORDER BY sessions.started_at, sessions.rowid");
     if (!parameter.empty()) q.bind(1, parameter);
     while (q.step()) out.push_back(rowOf(q));
   } catch (const SqliteError& e) {

@@ -46,6 +46,8 @@ struct SessionRow {
   std::string day;      // the local day of the start, "2027-01-05"
   std::string ended;    // local time of the end, "" while it runs
   std::string how;      // a text of SessionEnd, "" while it runs
+  int round = 0;        // the lesson's round it was started in; 0 before the first
+  std::string roundLabel;
   bool running() const { return how.empty(); }
 };
 
@@ -118,6 +120,11 @@ class ClassRecord {
   // The session a student's token (id.secret) names, running or ended.
   std::optional<SessionRow> byToken(const std::string& token) const;
   std::vector<std::string> days() const;  // the days with sessions, newest first
+
+  // A change of another part's tables of the same file (the lesson's), as
+  // one transaction; false when it could not be written.
+  bool change(const std::function<void(SqliteDatabase&)>& change) { return write([&] { change(*db_); }); }
+  SqliteDatabase& database() const { return *db_; }
 
   int stoppedAtOpen() const { return stoppedAtOpen_; }  // marked "server stopped" by open()
   std::string today() const { return localDay(now_()); }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,7 +59,6 @@ class SqliteStatement {
   SqliteStatement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   SqliteStatement& bind(int index, std::int64_t value);
   SqliteStatement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-  SqliteStatement& bindNull(int index);
 
   // True while there is a row to read; false once the statement is done.
   bool step();
@@ -70,7 +68,6 @@ class SqliteStatement {
   void reset();
 
   std::string text(int column) const;  // "" for NULL
-  std::optional<std::string> optionalText(int column) const;
   std::int64_t integer(int column) const;
 
  private:

@@ -1,6 +1,6 @@
 #include "classroom/screen/snapshot.h"
 
-#include "classroom/screen/html_text.h"
+#include "classroom/text/html_text.h"
 #include "classroom/screen/pc_colours.h"
 
 namespace classroom {

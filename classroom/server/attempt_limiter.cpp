@@ -4,51 +4,62 @@
 
 namespace classroom {
 
-AttemptLimiter::AttemptLimiter(Limits limits)
-    : limits_(limits), server_{static_cast<double>(limits.serverBudget)}, fresh_{static_cast<double>(limits.freshReserve)} {}
+AttemptLimiter::AttemptLimiter(Limits limits) : limits_(limits), tokens_(static_cast<double>(limits.failedBurst)) {}
 
-void AttemptLimiter::refill(Bucket& b, int capacity, Duration every, Clock::time_point now) {
-  if (now <= b.at) return;
-  b.tokens = std::min<double>(capacity, b.tokens + static_cast<double>((now - b.at).count()) /
-                                                       static_cast<double>(every.count()));
-  b.at = now;
-}
-
-AttemptLimiter::Duration AttemptLimiter::untilOne(const Bucket& b, Duration every) {
-  return b.tokens >= 1.0 ? Duration{} : std::chrono::duration_cast<Duration>(every * (1.0 - b.tokens));
+void AttemptLimiter::refill(Clock::time_point now) {
+  if (now <= refilledAt_) return;
+  tokens_ = std::min<double>(limits_.failedBurst,
+                             tokens_ + static_cast<double>((now - refilledAt_).count()) /
+                                           static_cast<double>(limits_.failedRefill.count()));
+  refilledAt_ = now;
 }
 
 void AttemptLimiter::forgetOld(Clock::time_point now) {
+  // A sweep a second is enough: between sweeps a record lives a moment longer.
+  if (now - sweptAt_ < std::chrono::seconds(1) && records_.size() <= limits_.maxAddresses) return;
+  sweptAt_ = now;
   for (auto it = records_.begin(); it != records_.end();)
     it = now - it->second.lastSeen > limits_.forgetAfter ? records_.erase(it) : std::next(it);
   while (records_.size() > limits_.maxAddresses) {
     auto oldest = std::min_element(records_.begin(), records_.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastSeen < b.second.lastSeen; });
+    leaveQueue(oldest->first);
     records_.erase(oldest);
   }
+  std::erase_if(queue_, [&](const Turn& t) { return now > t.keptUntil || !records_.contains(t.address); });
+}
+
+void AttemptLimiter::leaveQueue(const std::string& address) {
+  std::erase_if(queue_, [&](const Turn& t) { return t.address == address; });
 }
 
 AttemptLimiter::Admission AttemptLimiter::admit(const std::string& address, Clock::time_point now) {
   if (!started_) {
-    server_.at = fresh_.at = now;
+    refilledAt_ = sweptAt_ = now;
     started_ = true;
   }
   forgetOld(now);
-  refill(server_, limits_.serverBudget, limits_.serverRefill, now);
-  refill(fresh_, limits_.freshReserve, limits_.freshRefill, now);
+  refill(now);
   auto it = records_.find(address);
-  if (it != records_.end() && now < it->second.nextAllowed) return {false, it->second.nextAllowed - now};
-  if (server_.tokens >= 1.0) return {true, {}};
-  bool fresh = it == records_.end() || it->second.failures == 0;
-  if (fresh && fresh_.tokens >= 1.0) return {true, {}};
-  Duration wait = untilOne(server_, limits_.serverRefill);
-  if (fresh) wait = std::min(wait, untilOne(fresh_, limits_.freshRefill));
+  if (it == records_.end() || it->second.failures == 0) return {true, {}};
+  Record& r = it->second;
+  r.lastSeen = now;
+  if (now < r.nextAllowed) return {false, r.nextAllowed - now};
+  // In turn: the place of this address, taken now if it has none.
+  auto place = std::find_if(queue_.begin(), queue_.end(), [&](const Turn& t) { return t.address == address; });
+  if (place == queue_.end()) place = queue_.insert(queue_.end(), Turn{address, {}});
+  const auto ahead = static_cast<double>(place - queue_.begin());
+  if (tokens_ >= ahead + 1.0) {
+    queue_.erase(place);
+    tokens_ -= 1.0;
+    return {true, {}};
+  }
+  const auto wait = std::chrono::duration_cast<Duration>(limits_.failedRefill * (ahead + 1.0 - tokens_));
+  place->keptUntil = now + wait + limits_.turnKept;
   return {false, wait};
 }
 
 void AttemptLimiter::failed(const std::string& address, Clock::time_point now) {
-  Bucket& b = server_.tokens >= 1.0 ? server_ : fresh_;
-  b.tokens = std::max(0.0, b.tokens - 1.0);
   Record& r = records_[address];
   ++r.failures;
   r.lastSeen = now;
@@ -59,6 +70,9 @@ void AttemptLimiter::failed(const std::string& address, Clock::time_point now) {
   r.nextAllowed = now + std::min(wait, limits_.longestWait);
 }
 
-void AttemptLimiter::succeeded(const std::string& address) { records_.erase(address); }
+void AttemptLimiter::succeeded(const std::string& address) {
+  leaveQueue(address);
+  records_.erase(address);
+}
 
 }  // namespace classroom

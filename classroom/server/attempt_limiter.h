@@ -1,14 +1,21 @@
-// How often codes may be tried: per client address, after a few failures
-// each further attempt waits, the wait doubling up to a limit; and for the
-// whole server a budget of failures that refills slowly, so that many
-// addresses together guess no faster. An address that has failed nothing
-// draws on a small reserve of its own once the budget is spent, so that the
-// teacher at another machine still signs in while somebody guesses.
+// How often codes may be tried, so that guessing is slow and knowing the
+// code is never made slow by somebody else's guessing.
+//
+// An address that has failed nothing is always judged: its first attempt,
+// with the right code, gets in at once however many others guess. An
+// address's own failures slow that address: a few are free, then each
+// further attempt waits, the wait doubling up to a limit. And the attempts of
+// every address with failures together are judged at a bounded rate (a
+// bucket of a few, refilled at a few a second), in turn: an address that
+// finds the bucket empty takes a place in a queue and is told when its turn
+// comes, so that a single earlier typo waits behind the guessers' turns, not
+// behind their number of tries. A place not taken up in time is given up.
 // The clock is the caller's: every call takes the time.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -20,15 +27,14 @@ class AttemptLimiter {
   using Duration = Clock::duration;
 
   struct Limits {
-    int freeFailures = 5;                          // per address, before any wait
+    int freeFailures = 5;                          // per address, before any wait of its own
     Duration firstWait = std::chrono::seconds(1);  // after the last free failure; doubles with each failure
     Duration longestWait = std::chrono::minutes(1);
-    int serverBudget = 10;                           // failures of every address together, at once
-    Duration serverRefill = std::chrono::seconds(1);  // one more failure allowed each
-    int freshReserve = 3;                           // for addresses without failures, once the budget is spent
-    Duration freshRefill = std::chrono::seconds(5);
-    Duration forgetAfter = std::chrono::minutes(10);  // an address quiet this long starts afresh
-    std::size_t maxAddresses = 10000;                 // the oldest are forgotten beyond this
+    int failedBurst = 5;                                     // attempts of addresses with failures, at once
+    Duration failedRefill = std::chrono::milliseconds(200);  // and one more each (five a second)
+    Duration turnKept = std::chrono::seconds(3);             // a turn waits this long past its time
+    Duration forgetAfter = std::chrono::minutes(10);         // an address quiet this long starts afresh
+    std::size_t maxAddresses = 10000;                        // the oldest are forgotten beyond this
   };
 
   // Whether a code may be judged now; if not, how long until it may.
@@ -41,7 +47,7 @@ class AttemptLimiter {
   explicit AttemptLimiter(Limits limits);
 
   // Asked before a code is compared; its outcome is told at once after,
-  // with no other attempt between. Only failures spend the budget.
+  // with no other attempt between.
   Admission admit(const std::string& address, Clock::time_point now);
   void failed(const std::string& address, Clock::time_point now);
   void succeeded(const std::string& address);
@@ -52,18 +58,21 @@ class AttemptLimiter {
     Clock::time_point nextAllowed{};
     Clock::time_point lastSeen{};
   };
-  struct Bucket {
-    double tokens;
-    Clock::time_point at{};
+  // A place in the queue: until when it is kept.
+  struct Turn {
+    std::string address;
+    Clock::time_point keptUntil{};
   };
-  static void refill(Bucket& b, int capacity, Duration every, Clock::time_point now);
-  static Duration untilOne(const Bucket& b, Duration every);
+  void refill(Clock::time_point now);
   void forgetOld(Clock::time_point now);
+  void leaveQueue(const std::string& address);
 
   Limits limits_;
   std::map<std::string, Record> records_;
-  Bucket server_;
-  Bucket fresh_;
+  std::deque<Turn> queue_;
+  double tokens_;
+  Clock::time_point refilledAt_{};
+  Clock::time_point sweptAt_{};
   bool started_ = false;
 };
 

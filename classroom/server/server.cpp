@@ -13,7 +13,7 @@
 
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 #include "classroom/session/program_session.h"
 #include "classroom/sandbox/sandbox.h"
 
@@ -71,6 +71,7 @@ bool Server::openRecord(std::string& error) {
   if (record_) return true;
   record_ = ClassRecord::open(settings_.dataFolder, error);
   if (!record_) return false;
+  lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
               << " sessions of an earlier run were still running: marked \"server stopped\"\n";
@@ -152,6 +153,7 @@ void Server::everySecond() {
     if (!s->finished()) record_->noteAviorn(s->id(), s->aviorn());
   }
   record_->retryEnds();
+  lesson_->tick();
   // A running session's recording is at most a second behind its screen.
   std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
   for (auto& c : casts_)
@@ -233,52 +235,56 @@ CodeCheck Server::checkTeacherCode(const std::string& typed, const std::string& 
 
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
-StartResult Server::start(const std::string& typedName, const std::string& program) {
+Reply Server::start(const std::string& typedName, const std::string& program,
+                    std::shared_ptr<ProgramSession>& started) {
   std::string typed = displayName(typedName);
-  if (typed.empty()) return {nullptr, 400, "Please type your name (letters and digits)."};
+  if (typed.empty()) return errorReply(400, "Please type your name (letters and digits).");
   std::vector<std::string> inUse;
   for (auto& [other, s] : byId_) inUse.push_back(s->student());
   std::string name = numberedName(typed, inUse);
   auto it = settings_.programs.find(program);
-  if (it == settings_.programs.end()) return {nullptr, 400, "There is no such program here."};
-  if (stopping_) return {nullptr, 503, "The classroom is closing."};
+  if (it == settings_.programs.end()) return errorReply(400, "There is no such program here.");
+  if (stopping_) return errorReply(503, "The classroom is closing.");
   if (running() >= settings_.caps.sessions)
-    return {nullptr, 503, "The class is full: no more programs can start now. Ask your teacher."};
-  if (diskFull()) return {nullptr, 507, "The classroom's disk is full: no program can start now. Tell your teacher."};
+    return errorReply(503, "The class is full: no more programs can start now. Ask your teacher.");
+  if (diskFull()) return errorReply(507, "The classroom's disk is full: no program can start now. Tell your teacher.");
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
     std::string candidate = settings_.dataFolder + "/" + folderName(name) + "-" + randomToken(8);
     if (::mkdir(candidate.c_str(), 0700) == 0) folder = candidate;
   }
-  if (folder.empty()) return {nullptr, 500, "The classroom cannot make a folder for this session."};
+  if (folder.empty()) return errorReply(500, "The classroom cannot make a folder for this session.");
   ::mkdir((folder + "/printouts").c_str(), 0700);
 
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
   SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
-                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); }};
+                           [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
+                           [this] { return lesson_->greeting(); }};
   auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
-  ChildSpec spec;
-  spec.folder = folder;
-  spec.env = programEnvironment(settings_.printerFolder, folder);
+  Launch launch;
+  launch.folder = folder;
+  launch.env = programEnvironment(settings_.printerFolder, folder);
   if (settings_.options.sandbox) {
-    spec.argv = sessionSandbox(settings_, it->second, folder, spec.env);
-    spec.path = settings_.bwrap;
-    spec.env.clear();
+    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env);
+    launch.path = settings_.bwrap;
+    launch.env.clear();
   } else {
-    spec.path = it->second;
-    spec.argv = {program};
+    launch.path = it->second;
+    launch.argv = {program};
   }
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
                                              CastRecorder::Clock::now(), std::time(nullptr));
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   casts_.push_back(cast);
-  if (!session->start(spec)) return {nullptr, 500, "The program could not be started."};
+  if (!session->start(launch)) return errorReply(500, "The program could not be started.");
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
-  return {session, 200, ""};
+  lesson_->started(*session);
+  started = session;
+  return {200, "", "", {}};
 }
 
 std::shared_ptr<ProgramSession> Server::byToken(const std::string& token) const {

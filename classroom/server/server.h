@@ -16,36 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "classroom/server/attempt_limiter.h"
-#include "classroom/http/descriptor_limits.h"
-#include "classroom/record/class_record.h"
-#include "classroom/session/folder_watch.h"
+#include "classroom/api/class_view.h"
 #include "classroom/http/host_check.h"
-#include "classroom/options.h"
+#include "classroom/http/static_files.h"
+#include "classroom/record/class_record.h"
+#include "classroom/server/attempt_limiter.h"
+#include "classroom/server/server_settings.h"
+#include "classroom/session/folder_watch.h"
+#include "classroom/server/lesson_control.h"
 #include "classroom/session/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
-#include "classroom/http/static_files.h"
 
 namespace classroom {
 
 class HttpConnection;
 class ProgramSession;
 class CastRecorder;
-
-struct ServerSettings {
-  Options options;
-  std::string dataFolder;
-  std::string suiteFolder;                      // where the five programs are
-  std::map<std::string, std::string> programs;  // name -> absolute path, only those present
-  std::string printerFolder;                    // the stand-in lp's folder, "" if missing
-  std::string bwrap;                            // for --sandbox
-  std::string teacherCode;
-  // The bytes free for the data folder (statvfs); a test gives its own.
-  std::function<std::uint64_t(const std::string& folder)> freeBytes;
-  Caps caps;                           // sized to the open files allowed
-  std::vector<std::string> hostNames;  // answered in Host besides the loopback's
-};
 
 // The bubblewrap command line of a session's program (--sandbox): nothing
 // of the data folder but the session's own folder; the system, the suite
@@ -54,25 +41,7 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
                                         const std::string& folder,
                                         const std::vector<std::pair<std::string, std::string>>& env);
 
-// A typed code, judged or not: too many attempts from its address (or in
-// all) are answered without comparing it.
-struct CodeCheck {
-  enum class Verdict { right, wrong, tooMany };
-  Verdict verdict = Verdict::wrong;
-  int retryAfterSeconds = 0;
-};
-
-// Below this much room the data folder counts as full: no session starts.
-inline constexpr std::uint64_t kDiskFullBelow = 16u << 20;
-
-// What a request to start a program comes to.
-struct StartResult {
-  std::shared_ptr<ProgramSession> session;
-  int status = 200;
-  std::string error;
-};
-
-class Server {
+class Server : public ClassView {
  public:
   Server(boost::asio::io_context& io, ServerSettings settings, StaticFiles files);
   // Opens the record of the data folder (marking an earlier run's running
@@ -80,50 +49,54 @@ class Server {
   // when it cannot.
   bool listen(std::string& error);
   bool openRecord(std::string& error);
-  ClassRecord& record() { return *record_; }
+  ClassRecord& record() override { return *record_; }
+  // The lesson the teacher runs over the class (once the record is open).
+  LessonControl& lesson() override { return *lesson_; }
+  const LessonControl& lesson() const { return *lesson_; }
   const ClassRecord& record() const { return *record_; }
   // The data folder has no room left for the sessions' files and the record.
-  bool diskFull() const;
-  unsigned short port() const { return port_; }
+  bool diskFull() const override;
+  unsigned short port() const override { return port_; }
 
-  const ServerSettings& settings() const { return settings_; }
-  const StaticFiles& files() const { return files_; }
-  boost::asio::io_context& io() { return io_; }
+  const ServerSettings& settings() const override { return settings_; }
+  const StaticFiles& files() const override { return files_; }
+  boost::asio::io_context& io() override { return io_; }
   FolderWatch& watch() { return watch_; }
 
   bool classCodeRequired() const { return !settings_.options.classCode.empty(); }
   // `address`: the client's, as clientAddress() gives it.
-  CodeCheck checkClassCode(const std::string& typed, const std::string& address);
-  CodeCheck checkTeacherCode(const std::string& typed, const std::string& address);
-  bool hostAllowed(std::string_view hostHeader) const { return hosts_.allows(hostHeader); }
-  const std::string& classCookie() const { return classCookie_; }
-  const std::string& teacherCookie() const { return teacherCookie_; }
+  CodeCheck checkClassCode(const std::string& typed, const std::string& address) override;
+  CodeCheck checkTeacherCode(const std::string& typed, const std::string& address) override;
+  bool hostAllowed(std::string_view hostHeader) const override { return hosts_.allows(hostHeader); }
+  const std::string& classCookie() const override { return classCookie_; }
+  const std::string& teacherCookie() const override { return teacherCookie_; }
 
-  StartResult start(const std::string& typedName, const std::string& program);
+  Reply start(const std::string& typedName, const std::string& program,
+              std::shared_ptr<ProgramSession>& started) override;
   // The running session a student's token names (id.secret); an ended
   // one is only a row of the record.
-  std::shared_ptr<ProgramSession> byToken(const std::string& token) const;
-  std::shared_ptr<ProgramSession> byId(const std::string& id) const;
-  std::vector<std::shared_ptr<ProgramSession>> sessions() const;  // the running ones, in order of start
+  std::shared_ptr<ProgramSession> byToken(const std::string& token) const override;
+  std::shared_ptr<ProgramSession> byId(const std::string& id) const override;
+  std::vector<std::shared_ptr<ProgramSession>> sessions() const override;  // the running ones, in order of start
   int running() const;
 
   // The teacher ends a running session; false when there is none of that id.
-  bool endSession(const std::string& id);
+  bool endSession(const std::string& id) override;
 
   // Open HTTP connections and WebSockets, counted by their objects; and
   // both of each client address. Beyond the caps new
   // connections are closed at once.
-  void connectionOpened() { ++connections_; }
-  void connectionClosed() { --connections_; }
-  void addressOpened(const std::string& address) { ++perAddress_[address]; }
-  void addressClosed(const std::string& address);
+  void connectionOpened() override { ++connections_; }
+  void connectionClosed() override { --connections_; }
+  void addressOpened(const std::string& address) override { ++perAddress_[address]; }
+  void addressClosed(const std::string& address) override;
   // Expires when the server goes: what outlives it (a WebSocket still
   // open when the loop stopped) then leaves its counts alone.
-  std::weak_ptr<void> alive() const { return alive_; }
+  std::weak_ptr<void> alive() const override { return alive_; }
   // The HTTP connections open now, closed when the loop stops, so that the
   // last of them end while the server still exists (see finish()).
-  void httpOpened(HttpConnection* c) { http_.insert(c); }
-  void httpClosed(HttpConnection* c) { http_.erase(c); }
+  void httpOpened(HttpConnection* c) override { http_.insert(c); }
+  void httpClosed(HttpConnection* c) override { http_.erase(c); }
   // After the loop has stopped: the connections closed at the stop are let
   // end, before the server goes.
   void finish();
@@ -157,6 +130,7 @@ class Server {
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;

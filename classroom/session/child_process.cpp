@@ -18,14 +18,14 @@ std::vector<std::pair<std::string, std::string>> programEnvironment(const std::s
   return {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"PATH", path}, {"HOME", home}};
 }
 
-Child startChild(const ChildSpec& spec) {
+Child startChild(const Launch& launch) {
   // Everything the child needs is prepared before the fork: after it only
   // async-signal-safe calls are made.
   std::vector<char*> argv;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : launch.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> envText;
-  for (const auto& [k, v] : spec.env) envText.push_back(k + "=" + v);
+  for (const auto& [k, v] : launch.env) envText.push_back(k + "=" + v);
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -47,8 +47,8 @@ Child startChild(const ChildSpec& spec) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::close_range(3, ~0U, 0);
-    if (::chdir(spec.folder.c_str()) != 0) _exit(127);
-    ::execve(spec.path.c_str(), argv.data(), envp.data());
+    if (::chdir(launch.folder.c_str()) != 0) _exit(127);
+    ::execve(launch.path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int flags = ::fcntl(master, F_GETFL);

@@ -9,7 +9,8 @@
 
 namespace classroom {
 
-struct ChildSpec {
+// What is started: the program, its arguments, environment and folder.
+struct Launch {
   std::string path;                                      // absolute path of what is executed
   std::vector<std::string> argv;                         // argv[0] first
   std::vector<std::pair<std::string, std::string>> env;  // the whole environment
@@ -23,7 +24,7 @@ struct Child {
 
 // The program runs 80 by 25 with default signal dispositions, an empty signal
 // mask and no other open files; {-1, -1} with errno set when it cannot start.
-Child startChild(const ChildSpec& spec);
+Child startChild(const Launch& launch);
 
 // The fixed environment of every program: TERM, LANG, PATH (the stand-in
 // printer's folder first), HOME (its session folder).

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <fstream>
 
-#include "classroom/http/http_util.h"
 #include "classroom/files/session_files.h"
+#include "classroom/protocol/student_protocol.h"
 #include "console/idea_log.h"
 
 namespace classroom {
@@ -49,8 +49,8 @@ ProgramSession::~ProgramSession() {
   if (relay_) relay_->close();
 }
 
-bool ProgramSession::start(const ChildSpec& spec) {
-  Child c = startChild(spec);
+bool ProgramSession::start(const Launch& launch) {
+  Child c = startChild(launch);
   if (c.pid < 0) return false;
   pid_ = c.pid;
   std::weak_ptr<ProgramSession> weak = weak_from_this();
@@ -101,6 +101,7 @@ void ProgramSession::output(std::string_view bytes) {
     ++it;
   }
   for (auto& o : observers_) o(bytes);
+  checkStopAt();
 }
 
 std::string ProgramSession::runningProgram() const {
@@ -136,10 +137,12 @@ bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   state_ = SessionState::Attached;
   since_ = lastInput_ = services_.clock.now();
   lastRunning_ = runningProgram();
-  student->sendText("{\"type\":\"started\",\"program\":" + jsonString(names_.program) +
-                    ",\"printouts\":" + std::to_string(printouts_) + "}");
-  student->sendText("{\"type\":\"program\",\"name\":" + jsonString(lastRunning_) + "}");
+  student->sendText(startedMessage(names_.program, printouts_));
+  student->sendText(programMessage(lastRunning_));
   student->sendBytes(screen_->redrawBytes());
+  if (held_) student->sendText(pausedMessage(*held_));
+  if (services_.greeting)
+    for (auto& text : services_.greeting()) student->sendText(std::move(text));
   resumeOutput();  // an earlier browser may have left the terminal unread
   return true;
 }
@@ -147,7 +150,7 @@ bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
 bool ProgramSession::watch(const std::shared_ptr<Viewer>& watcher) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;
   watchers_.push_back(watcher);
-  watcher->sendText("{\"type\":\"program\",\"name\":" + jsonString(runningProgram()) + "}");
+  watcher->sendText(programMessage(runningProgram()));
   watcher->sendBytes(screen_->redrawBytes());
   return true;
 }
@@ -161,7 +164,8 @@ void ProgramSession::unwatch(const Viewer& watcher) {
 
 void ProgramSession::input(std::string_view keys, const Viewer& from) {
   if (state_ != SessionState::Attached || !relay_) return;
-  if (student_.lock().get() != &from) return;  // a live view, or a tab taken over by a newer one
+  if (student_.lock().get() != &from) return;
+  if (held_) return;  // dropped, not kept for later: the banner says so  // a live view, or a tab taken over by a newer one
   lastInput_ = services_.clock.now();
   relay_->write(keys);
 }
@@ -181,13 +185,58 @@ void ProgramSession::leave(const Viewer& student) {
   endNow(SessionEnd::Left);
 }
 
+// The program's processes: its own process group (the program, bubblewrap
+// and what runs inside it, what the menu started) and the terminal's
+// foreground group, should a program have made one of its own.
+void ProgramSession::signalProgram(int sig) {
+  if (pid_ <= 0 || exited_) return;
+  ::kill(-pid_, sig);
+  if (relay_) {
+    const pid_t foreground = relay_->foregroundGroup();
+    if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
+  }
+}
+
+void ProgramSession::hold(const std::string& reason) {
+  if (state_ == SessionState::Ending || state_ == SessionState::Ended) return;
+  const bool was = held_.has_value();
+  if (was && *held_ == reason) return;
+  held_ = reason;
+  if (!was) signalProgram(SIGSTOP);
+  tell(pausedMessage(reason));
+}
+
+void ProgramSession::release() {
+  if (!held_) return;
+  held_.reset();
+  signalProgram(SIGCONT);
+  tell(resumedMessage());
+}
+
+void ProgramSession::stopAtDay(int day) {
+  stopAtDay_ = day;
+  checkStopAt();
+}
+
+void ProgramSession::checkStopAt() {
+  if (stopAtDay_ <= 0 || held_ || !screen_ || state_ == SessionState::Ending || state_ == SessionState::Ended) return;
+  const AviornResult& a = screen_->aviorn();
+  if (a.outcome == "playing" && a.day >= stopAtDay_) hold(stoppedAtReason(stopAtDay_));
+}
+
+void ProgramSession::tell(const std::string& text) {
+  if (auto p = student_.lock()) p->sendText(text);
+}
+
 void ProgramSession::endNow(SessionEnd how) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return;
   state_ = SessionState::Ending;
   since_ = services_.clock.now();
   end_ = how;
   if (exited_) return maybeFinish();
-  ::kill(-pid_, SIGHUP);
+  signalProgram(SIGHUP);
+  // A stopped program takes its hang-up once continued.
+  if (held_) signalProgram(SIGCONT);
   auto self = shared_from_this();
   killTimer_.expires_after(kKillAfter);
   killTimer_.async_wait([self](boost::system::error_code ec) {
@@ -219,19 +268,13 @@ void ProgramSession::maybeFinish() {
   services_.watch.remove(watchHandle_);
   services_.watch.remove(printoutWatch_);
   watchHandle_ = printoutWatch_ = -1;
-  sendAll(endedMessage());
+  sendAll(endedMessage(end_.value_or(SessionEnd::Quit)));
   if (auto p = student_.lock()) p->closeNormally();
   for (auto& w : watchers_)
     if (auto p = w.lock()) p->closeNormally();
   student_.reset();
   watchers_.clear();
   if (services_.ended) services_.ended(*this, *end_);
-}
-
-std::string ProgramSession::endedMessage() const {
-  SessionEnd how = end_.value_or(SessionEnd::Quit);
-  return "{\"type\":\"ended\",\"how\":" + jsonString(std::string(endHow(how))) +
-         ",\"reason\":" + jsonString(std::string(endReason(how))) + "}";
 }
 
 void ProgramSession::sendAll(const std::string& text) {
@@ -253,7 +296,7 @@ void ProgramSession::tick() {
   std::string running = runningProgram();
   if (running != lastRunning_) {
     lastRunning_ = running;
-    sendAll("{\"type\":\"program\",\"name\":" + jsonString(running) + "}");
+    sendAll(programMessage(running));
   }
 }
 
@@ -268,7 +311,7 @@ void ProgramSession::printoutsChanged() {
   int n = static_cast<int>(printouts(names_.folder).size());
   if (n == printouts_) return;
   printouts_ = n;
-  if (auto p = student_.lock()) p->sendText("{\"type\":\"printouts\",\"count\":" + std::to_string(n) + "}");
+  if (auto p = student_.lock()) p->sendText(printoutsMessage(n));
 }
 
 void ProgramSession::ideaLogChanged() { saveIdeaLogCopy(names_.folder); }

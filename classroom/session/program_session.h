@@ -46,6 +46,8 @@ struct SessionServices {
   const SessionClock& clock;
   const std::map<std::string, std::string>& programs;  // the suite: name -> path, to tell what runs now
   std::function<void(ProgramSession&, SessionEnd)> ended;  // once, when it has ended
+  // What the lesson tells a browser as it attaches (the latest message, the timer).
+  std::function<std::vector<std::string>()> greeting = {};
 };
 
 struct SessionNames {
@@ -66,7 +68,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
 
-  bool start(const ChildSpec& spec);
+  bool start(const Launch& launch);
   const std::string& id() const { return names_.id; }
   const std::string& secret() const { return names_.secret; }
   const std::string& student() const { return names_.student; }
@@ -103,6 +105,18 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
   void addOutputObserver(OutputObserver observer);
 
+  // The teacher's pause: the program's processes are stopped where they
+  // stand (SIGSTOP) and the student's keys dropped until release(), which
+  // continues them; the student is told `reason` (also at each attach).
+  // Holding again only changes the reason.
+  void hold(const std::string& reason);
+  void release();
+  const std::optional<std::string>& heldReason() const { return held_; }
+  // An aviorn game holds itself as soon as its date reaches `day` (0: never).
+  void stopAtDay(int day);
+  // A text message of the lesson for the student's browser.
+  void tell(const std::string& text);
+
   void endNow(SessionEnd how);  // SIGHUP to the process group, SIGKILL at most 5 s later
   void reaped();                // the exit status was taken
   void tick();                  // the limits judged by the clock, the figures caught up
@@ -117,7 +131,8 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   bool studentBehind() const;
   void maybeFinish();
   void sendAll(const std::string& text);
-  std::string endedMessage() const;
+  void signalProgram(int sig);
+  void checkStopAt();
 
   SessionServices services_;
   SessionNames names_;
@@ -129,7 +144,6 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   Clock::time_point lastInput_;  // the student's last key (or attach)
   std::optional<SessionEnd> end_;
   bool exited_ = false;
-  bool outputClosed_ = false;
   std::shared_ptr<PtyRelay> relay_;
   std::unique_ptr<SessionScreen> screen_;
   AviornResult finalAviorn_;
@@ -141,6 +155,8 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   int watchHandle_ = -1;
   int printoutWatch_ = -1;
   int printouts_ = 0;
+  std::optional<std::string> held_;  // why the program is stopped, while it is
+  int stopAtDay_ = 0;
 };
 
 }  // namespace classroom

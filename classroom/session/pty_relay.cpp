@@ -1,6 +1,7 @@
 #include "classroom/session/pty_relay.h"
 
 #include <errno.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <boost/asio/write.hpp>
@@ -11,6 +12,11 @@ namespace {
 constexpr std::size_t kReadSize = 16384;
 
 }  // namespace
+
+pid_t PtyRelay::foregroundGroup() {
+  if (unwatched_ >= 0) return ::tcgetpgrp(unwatched_);
+  return master_.is_open() ? ::tcgetpgrp(master_.native_handle()) : -1;
+}
 
 PtyRelay::PtyRelay(boost::asio::io_context& io, int master, PaceTick& tick, Hooks hooks)
     : master_(io, master), tick_(tick), hooks_(std::move(hooks)), buffer_(kReadSize) {

@@ -13,6 +13,8 @@
 // own writes) until the browser has caught up.
 #pragma once
 
+#include <sys/types.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <chrono>
@@ -50,6 +52,8 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
   void drain();
   void close();
   ReadState readState() const { return state_; }
+  // The terminal's foreground process group; -1 once closed.
+  pid_t foregroundGroup();
   void paceDue() override;
 
  private:

@@ -43,15 +43,20 @@ const own = (name) => fs.readFileSync(path.join(web, name));
 put('/', 'index.html', own('index.html'));
 put('/teacher', 'teacher.html', own('teacher.html'));
 put('/app/style.css', 'style.css', own('style.css'));
-put('/app/terminal.js', 'terminal.js', Buffer.concat([fs.readFileSync(paletteJs), own('terminal.js')]));
+put('/app/terminal.js', 'terminal.js', own('terminal.js'));
+put('/app/palette.js', 'palette.js', fs.readFileSync(paletteJs));
 put('/app/student.js', 'student.js', own('student.js'));
 put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
 put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
 put('/app/teacher.css', 'teacher.css', own('teacher.css'));
+put('/teacher/board', 'board.html', own('board.html'));
+put('/app/board.js', 'board.js', own('board.js'));
+put('/app/board.css', 'board.css', own('board.css'));
 put('/app/chart.js', 'chart.js', own('chart.js'));
 put('/app/replay.js', 'replay.js', own('replay.js'));
-put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.js')));
+// The pages' scripts are ES modules; xterm.js's own module build.
+put('/app/xterm.js', 'xterm.js', fs.readFileSync(require.resolve('@xterm/xterm/lib/xterm.mjs')));
 put('/app/xterm.css', 'xterm.css', fs.readFileSync(require.resolve('@xterm/xterm/css/xterm.css')));
 // The font as the build cut it down from Debian's (WOFF2, compressed already).
 put('/app/DejaVuSansMono.woff2', 'DejaVuSansMono.woff2', fs.readFileSync(font));

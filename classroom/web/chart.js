@@ -1,8 +1,6 @@
 // The airline games on the teacher's page: one line per game of a figure
 // (ROI to date, total profit) by day of the year, drawn as SVG from the
 // series the class record keeps, the student's name at each line's end.
-'use strict';
-(function () {
   const NS = 'http://www.w3.org/2000/svg';
   const W = 760, H = 300, LEFT = 56, RIGHT = 150, TOP = 12, BOTTOM = 34;
   const colours = ['#ffff55', '#55ffff', '#ff55ff', '#55ff55', '#ff5555', '#5555ff', '#ffffff', '#aa5500',
@@ -93,5 +91,4 @@
     }
   }
 
-  window.ClassroomChart = { draw };
-})();
+  export { draw };

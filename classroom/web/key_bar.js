@@ -1,8 +1,6 @@
 // The key bar: the keys a soft keyboard lacks, as buttons that send what
 // xterm.js sends for the physical key, without taking the focus from the
 // terminal (so a soft keyboard stays open).
-'use strict';
-(function () {
   const ESC = '\x1b';
   // [label, accessible name, bytes in normal mode, bytes with application cursor keys]
   const KEYS = [
@@ -62,5 +60,4 @@
     }
   }
 
-  window.ClassroomKeyBar = { fill, bytesOf, KEYS };
-})();
+  export { fill, bytesOf, KEYS };

@@ -3,8 +3,7 @@
 // terminal as the student saw it, with play, pause, speeds of 1x to 16x and
 // a position bar. Pauses longer than 2 s are played as 2 s; the replay
 // ends on the program's last screen.
-'use strict';
-(function () {
+import * as terminals from './terminal.js';
   const kIdleLimit = 2;
   const box = document.getElementById('replay');
   const title = document.getElementById('replay-title');
@@ -120,8 +119,8 @@
     download.href = url;
     download.setAttribute('download', '');
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(document.getElementById('replay-box'),
-                                                       document.getElementById('replay-screen'), { readOnly: true });
+      terminal = await terminals.create(document.getElementById('replay-box'),
+                                        document.getElementById('replay-screen'), { readOnly: true });
     }
     terminal.term.reset();
     terminal.fit();
@@ -153,5 +152,5 @@
     if (ev.key === 'Escape') { ev.preventDefault(); close(); }
   });
 
-  window.ClassroomReplay = { open, close, isOpen: () => !box.hidden };
-})();
+  const isOpen = () => !box.hidden;
+  export { open, close, isOpen };

@@ -2,8 +2,6 @@
 // changed on the screen: the rows that differ a moment after a key, leaving
 // out the cells that keep changing by themselves (a ticking counter);
 // blinking changes no text and is never announced.
-'use strict';
-(function () {
   const COLS = 80, ROWS = 25;
   const SETTLE_MS = 300;       // the answer to a key is read this long after it
   const TICKING_MS = 2500;     // a cell that changed twice without a key this recently is ticking
@@ -58,5 +56,4 @@
     }
   }
 
-  window.ClassroomSpoken = { follow };
-})();
+  export { follow };

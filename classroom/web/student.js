@@ -1,7 +1,8 @@
 // The student's page: the form, then the chosen program in the terminal,
 // with a key bar for touch screens and a Leave button.
-'use strict';
-(function () {
+import * as keyBarKeys from './key_bar.js';
+import * as spoken from './spoken.js';
+import * as terminals from './terminal.js';
   const form = document.getElementById('form');
   const message = document.getElementById('message');
   const start = document.getElementById('start');
@@ -14,6 +15,10 @@
   const keysToggle = document.getElementById('keys-toggle');
   const leaveButton = document.getElementById('leave');
   const leaveDialog = document.getElementById('leave-dialog');
+  const banner = document.getElementById('lesson-banner');
+  const pauseLine = document.getElementById('pause-line');
+  const messageLine = document.getElementById('message-line');
+  const timerText = document.getElementById('timer');
   const encoder = new TextEncoder();
   const key = 'classroom-session';
   const keysKey = 'classroom-keys';
@@ -45,7 +50,56 @@
     idle: 'The program ended after two hours without a key.',
   };
 
+  // The teacher's banner: a pause (with the latest message), a message
+  // until the next one or until it is closed; the lesson's timer.
+  const closedKey = 'classroom-closed-message';
+  let messageShown = null, timerEnds = 0, timerTick = null;
+  function drawBanner() {
+    const paused = !pauseLine.hidden;
+    const closed = messageShown && sessionStorage.getItem(closedKey) === `${messageShown.at} ${messageShown.text}`;
+    messageLine.hidden = !messageShown || (closed && !paused);
+    document.getElementById('message-close').hidden = paused;
+    const was = banner.hidden;
+    banner.hidden = pauseLine.hidden && messageLine.hidden;
+    if (was !== banner.hidden && terminal) terminal.fit();
+  }
+  function showPaused(reason) {
+    document.getElementById('pause-reason').textContent = reason;
+    pauseLine.hidden = !reason;
+    drawBanner();
+  }
+  function showMessage(m) {
+    messageShown = m;
+    if (m) {
+      document.getElementById('message-at').textContent = m.at;
+      document.getElementById('message-text').textContent = m.text;  // as typed, never as markup
+    }
+    drawBanner();
+  }
+  document.getElementById('message-close').addEventListener('click', () => {
+    if (messageShown) sessionStorage.setItem(closedKey, `${messageShown.at} ${messageShown.text}`);
+    drawBanner();
+    if (terminal) terminal.term.focus();
+  });
+  function drawTimer() {
+    const left = Math.max(0, Math.round((timerEnds - Date.now()) / 1000));
+    timerText.classList.toggle('up', left === 0);
+    timerText.textContent = left === 0 ? 'Time is up'
+      : `${Math.floor(left / 60)}:${String(left % 60).padStart(2, '0')} left`;
+    if (left === 0) { clearInterval(timerTick); timerTick = null; }
+  }
+  function showTimer(seconds) {
+    clearInterval(timerTick);
+    timerTick = null;
+    timerText.hidden = seconds === null || seconds === undefined;
+    if (timerText.hidden) return;
+    timerEnds = Date.now() + seconds * 1000;
+    drawTimer();
+    if (seconds > 0) timerTick = setInterval(drawTimer, 250);
+  }
+
   fetch('/api/class').then((r) => r.json()).then((c) => {
+    if (c.joining === false) message.textContent = 'The class is closed to new students. Ask the teacher.';
     if (c.code) {
       codeRow.hidden = false;
       codeRow.dataset.needed = 'yes';
@@ -61,7 +115,7 @@
     keysToggle.setAttribute('aria-pressed', on ? 'true' : 'false');
     if (terminal) terminal.fit();
   }
-  window.ClassroomKeyBar.fill(keyBar, () => terminal && terminal.term);
+  keyBarKeys.fill(keyBar, () => terminal && terminal.term);
   const keptChoice = localStorage.getItem(keysKey);
   showKeys(keptChoice === null ? touch : keptChoice === 'on');
   for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
@@ -75,11 +129,11 @@
     start.hidden = true;
     session.hidden = false;
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(document.getElementById('screen-box'),
-                                                       document.getElementById('screen'));
+      terminal = await terminals.create(document.getElementById('screen-box'),
+                                        document.getElementById('screen'));
       terminal.term.onData((d) => sendKeys(encoder.encode(d)));
       terminal.term.onBinary((d) => sendKeys(Uint8Array.from(d, (ch) => ch.charCodeAt(0) & 255)));
-      window.ClassroomSpoken.follow(terminal.term, document.getElementById('spoken'));
+      spoken.follow(terminal.term, document.getElementById('spoken'));
     } else {
       terminal.term.reset();
     }
@@ -124,6 +178,8 @@
   }
 
   function showForm(text) {
+    showPaused('');
+    showTimer(null);
     session.hidden = true;
     start.hidden = false;
     status.textContent = '';
@@ -146,12 +202,21 @@
       const m = JSON.parse(ev.data);
       if (m.type === 'started') {
         lostSince = 0;
+        showPaused('');  // told again at each attach while it lasts
         showStatus(m.program);
         printoutLink.hidden = !m.printouts;
       } else if (m.type === 'program') {
         showStatus(m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
+      } else if (m.type === 'paused') {
+        showPaused(m.reason);
+      } else if (m.type === 'resumed') {
+        showPaused('');
+      } else if (m.type === 'message') {
+        showMessage({ text: m.text, at: m.at });
+      } else if (m.type === 'timer') {
+        showTimer(m.seconds);
       } else if (m.type === 'ended') {
         ended = true;
         forget();
@@ -270,4 +335,3 @@
   } else {
     fetch('/api/resume').then((r) => r.json()).then((a) => { if (a.resume) run(null, a.name); }).catch(() => {});
   }
-})();

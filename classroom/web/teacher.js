@@ -2,8 +2,9 @@
 // filtered, updated in place), a live view of one, the day's sessions from
 // the record with their recordings, the airline game's table and charts,
 // and the Collect and results downloads.
-'use strict';
-(function () {
+import * as chart from './chart.js';
+import * as replay from './replay.js';
+import * as terminals from './terminal.js';
   const message = document.getElementById('message');
   const grid = document.getElementById('grid');
   const empty = document.getElementById('empty');
@@ -72,7 +73,7 @@
     });
     tbody.replaceChildren(...sorted.map((r) => {
       const tr = document.createElement('tr');
-      for (const k of ['student', 'started', 'date', 'roi', 'profit', 'outcome']) {
+      for (const k of ['student', 'started', 'date', 'roi', 'profit', 'outcome', 'roundLabel']) {
         const td = document.createElement('td');
         td.textContent = r[k];
         if (k === 'roi' || k === 'profit') td.className = 'number';
@@ -106,17 +107,26 @@
     return `${s.student}: ${s.program}, ${duration(ran)}`;
   }
 
+  // A card: who, the program and where it stands beside the picture. Its
+  // name is short (name, program, status); the screen's text describes it.
   function makeCard(s) {
     const card = document.createElement('button');
     card.type = 'button';
     card.className = 'card';
     card.dataset.id = s.id;
+    const facts = document.createElement('span');
+    facts.className = 'facts';
     const who = document.createElement('span');
     who.className = 'who';
+    const where = document.createElement('span');
+    where.className = 'where';
+    facts.append(who, where);
     const pic = document.createElement('div');
     pic.className = 'pic';
-    card.append(who, pic);
-    const entry = { card, who, pic, data: s, snapshot: '' };
+    pic.id = 'pic-' + s.id;
+    card.setAttribute('aria-describedby', pic.id);
+    card.append(facts, pic);
+    const entry = { card, who, where, pic, data: s, snapshot: '' };
     card.addEventListener('click', () => openLive(entry.data, card));
     return entry;
   }
@@ -146,6 +156,11 @@
       e.data = s;
       const text = cardText(s);
       if (e.who.textContent !== text) e.who.textContent = text;
+      const status = s.status || '';
+      if (e.where.textContent !== status) e.where.textContent = status;
+      const name = [s.student, s.program, status].filter(Boolean).join(', ');
+      if (e.card.getAttribute('aria-label') !== name) e.card.setAttribute('aria-label', name);
+      e.card.classList.toggle('waits', status === 'paused' || status.startsWith('stopped at day'));
       if (e.snapshot !== s.snapshot) {
         e.pic.innerHTML = s.snapshot;  // made by the server, every text escaped there
         e.snapshot = s.snapshot;
@@ -205,13 +220,14 @@
         tr.appendChild(td);
       }
       const td = document.createElement('td');
+      td.className = 'recording';
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = 'Replay';
       b.dataset.action = 'replay';
       b.dataset.id = s.id;
       b.setAttribute('aria-label', `Replay ${s.student} (${s.program})`);
-      b.addEventListener('click', () => window.ClassroomReplay.open(s, b));
+      b.addEventListener('click', () => replay.open(s, b));
       const a = document.createElement('a');
       a.href = '/api/teacher/cast?session=' + encodeURIComponent(s.id);
       a.setAttribute('download', '');
@@ -231,6 +247,9 @@
         td.append(' ', end);
       }
       tr.appendChild(td);
+      const round = document.createElement('td');
+      round.textContent = s.roundLabel || '';
+      tr.appendChild(round);
       return tr;
     }));
     if (focused) {
@@ -257,8 +276,8 @@
 
   function drawCharts() {
     const only = chartOnly.value;
-    window.ClassroomChart.draw(document.getElementById('chart-roi'), series, 'roi', only, '%');
-    window.ClassroomChart.draw(document.getElementById('chart-profit'), series, 'profit', only, '');
+    chart.draw(document.getElementById('chart-roi'), series, 'roi', only, '%');
+    chart.draw(document.getElementById('chart-profit'), series, 'profit', only, '');
   }
 
   function showSeries(list) {
@@ -290,16 +309,19 @@
       const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
       fetchedAt = Date.now();
+      const l = await getJson('/api/teacher/lesson');
+      if (l) showLesson(l);
       if (c) {
         drawGrid(c.sessions);
         drawDays(c.days, c.today);
-        drawRecord(c.record);
+        drawRecord(c.record.filter(inRound));
         document.getElementById('disk-full').hidden = !c.diskFull;
-        rows = c.aviorn;
+        rows = c.aviorn.filter(inRound);
         drawTable();
       }
       const s = await getJson('/api/teacher/series' + dayQuery());
-      if (s) showSeries(s);
+      if (s) showSeries(s.filter(inRound));
+      drawPrintTitle();
     } catch (e) {
       message.textContent = e.message === 'teacher'
         ? "Open the teacher's address the classroom printed when it started (it ends in #code)."
@@ -310,6 +332,117 @@
     }
   }
 
+  // The Lesson bar: rounds, pause and resume, the stop-at day, a message,
+  // the timer, joining, ending all; and the round the debrief shows.
+  const lessonState = document.getElementById('lesson-state');
+  const lessonError = document.getElementById('lesson-error');
+  const roundSelect = document.getElementById('round');
+  const timerLeft = document.getElementById('timer-left');
+  let lesson = null, timerEnds = 0, roundChosen = false;
+
+  function inRound(r) {
+    const v = roundSelect.value;
+    if (v === 'all') return true;
+    const want = v === 'current' ? (lesson ? lesson.round : 0) : Number(v);
+    return (r.round || 0) === want;
+  }
+  function roundName() {
+    const o = roundSelect.selectedOptions[0];
+    return o ? o.textContent : '';
+  }
+
+  function drawRounds(l) {
+    const options = [['all', 'All rounds']];
+    if (l.round > 0) options.unshift(['current', `Current round (${l.label})`]);
+    for (const r of l.rounds) options.push([String(r.number), r.label]);
+    const chosen = roundSelect.value;
+    if (options.map((o) => o.join(':')).join() !== [...roundSelect.options].map((o) => `${o.value}:${o.textContent}`).join()) {
+      roundSelect.replaceChildren(...options.map(([value, text]) => new Option(text, value)));
+    }
+    // The current round by default.
+    roundSelect.value = roundChosen && options.some((o) => o[0] === chosen) ? chosen : options[0][0];
+  }
+
+  function drawTimer() {
+    if (!lesson || !lesson.timer) { timerLeft.textContent = ''; timerLeft.classList.remove('up'); return; }
+    const left = Math.max(0, Math.round((timerEnds - Date.now()) / 1000));
+    timerLeft.classList.toggle('up', left === 0);
+    timerLeft.textContent = left === 0 ? 'Time is up' : `${Math.floor(left / 60)}:${String(left % 60).padStart(2, '0')} left`;
+  }
+  setInterval(drawTimer, 250);
+
+  function showLesson(l) {
+    lesson = l;
+    const parts = [l.round > 0 ? l.label : 'No round yet'];
+    parts.push(l.paused ? 'the class is paused' : 'running');
+    if (l.stopAt) parts.push(`aviorn games stop at day ${l.stopAt}`);
+    parts.push(l.joining ? 'joining open' : 'joining closed');
+    lessonState.textContent = parts.join(' · ');
+    document.getElementById('joining').textContent = l.joining ? 'Close joining' : 'Open joining';
+    document.getElementById('join-closed').hidden = l.joining;
+    if (l.timer) timerEnds = Date.now() + l.timer.seconds * 1000;
+    drawTimer();
+    drawRounds(l);
+    document.getElementById('messages').replaceChildren(...l.messages.map((m) => {
+      const li = document.createElement('li');
+      li.textContent = `${m.at} ${m.text}`;  // as typed, never as markup
+      return li;
+    }));
+  }
+
+  function drawPrintTitle() {
+    const today = new Date().toLocaleDateString(undefined, { year: 'numeric', month: 'long', day: 'numeric' });
+    document.getElementById('print-title').textContent = `Debrief: ${roundName()}, ${today}`;
+  }
+
+  async function act(path, fields, done) {
+    lessonError.textContent = '';
+    const body = new URLSearchParams(fields || {});
+    let r;
+    try {
+      r = await fetch('/api/teacher/' + path, { method: 'POST', body });
+    } catch (e) {
+      lessonError.textContent = 'The classroom cannot be reached.';
+      return;
+    }
+    const a = await r.json().catch(() => ({}));
+    if (!r.ok) { lessonError.textContent = a.error || 'That did not work.'; return; }
+    if (a.lesson) showLesson(a.lesson);
+    if (done) done(a);
+    clearTimeout(refreshTimer);
+    refresh();
+  }
+
+  roundSelect.addEventListener('change', () => { roundChosen = true; clearTimeout(refreshTimer); refresh(); });
+  document.getElementById('round-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    const input = document.getElementById('round-label');
+    act('round', { label: input.value }, () => { input.value = ''; roundChosen = false; });
+  });
+  document.getElementById('pause').addEventListener('click', () => act('pause'));
+  document.getElementById('resume').addEventListener('click', () => act('resume'));
+  document.getElementById('stop-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    act('stop-at', { day: document.getElementById('stop-day').value });
+  });
+  document.getElementById('message-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    const input = document.getElementById('message-text');
+    act('message', { text: input.value }, () => { input.value = ''; });
+  });
+  document.getElementById('timer-form').addEventListener('submit', (ev) => {
+    ev.preventDefault();
+    act('timer', { minutes: document.getElementById('timer-minutes').value,
+                   pause: document.getElementById('timer-pause').checked ? '1' : '0' });
+  });
+  document.getElementById('timer-clear').addEventListener('click', () => act('timer', { minutes: '0' }));
+  document.getElementById('joining').addEventListener('click', () => act('joining', { open: lesson && lesson.joining ? '0' : '1' }));
+  document.getElementById('end-all').addEventListener('click', () => {
+    if (!window.confirm('End every running program of the class now?')) return;
+    act('end-all');
+  });
+  window.addEventListener('beforeprint', drawPrintTitle);
+
   async function openLive(s, from) {
     liveFrom = from || null;
     live.hidden = false;
@@ -318,8 +451,8 @@
     liveTitle.textContent = `${name}: ${program} (live, read-only)`;
     document.getElementById('live-close').focus();
     if (!terminal) {
-      terminal = await window.ClassroomTerminal.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
-                                                       { readOnly: true });
+      terminal = await terminals.create(live.querySelector('#screen-box'), live.querySelector('#screen'),
+                                        { readOnly: true });
     }
     terminal.term.reset();
     terminal.fit();
@@ -356,4 +489,3 @@
   });
 
   signIn().then(() => { showJoin().catch(() => {}); refresh(); });
-})();

@@ -3,12 +3,11 @@
 // cells animated by the page. The screen's rows stay in the page as a list
 // that screen readers read row by row; a frame that answers a key is drawn
 // at once, the others in the next animation frame.
-'use strict';
-(function () {
+import { Terminal } from './xterm.js';
+import { palette } from './palette.js';
   // The suite sends PC colours in ANSI order (PC 1 blue as ANSI 4, ...),
-  // bright ones as colours 8-15; the build puts the PC's own shades for them,
-  // in that order, before this file (ClassroomPalette).
-  const palette = ClassroomPalette;
+  // bright ones as colours 8-15; the build writes the PC's own shades for
+  // them, in that order (palette.js).
   const theme = {
     background: '#000000', foreground: '#AAAAAA', cursor: '#AAAAAA', cursorAccent: '#000000',
     black: palette[0], red: palette[1], green: palette[2], yellow: palette[3], blue: palette[4],
@@ -198,7 +197,7 @@
 
   async function create(box, mount, options) {
     try { await document.fonts.load('20px "DejaVu Sans Mono"'); } catch (e) { /* the fallback font then */ }
-    const term = new window.Terminal({
+    const term = new Terminal({
       cols: COLS, rows: ROWS, scrollback: 0, fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 20,
       lineHeight: 1, letterSpacing: 0, theme, cursorBlink: false, cursorStyle: 'underline',
       disableStdin: !!(options && options.readOnly), allowProposedApi: false, drawBoldTextInBrightColors: false,
@@ -288,5 +287,4 @@
     return { term, fit, write: (bytes) => term.write(bytes) };
   }
 
-  window.ClassroomTerminal = { create };
-})();
+  export { create };

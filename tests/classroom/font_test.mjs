@@ -47,26 +47,26 @@ async function shoot(withFullFont, name) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 860, deviceScaleFactor: 1 });
   await page.setRequestInterception(true);
+  // The page's terminal, kept where the test can write to it: the page's
+  // xterm.js module is answered by one that hands on the served module's
+  // Terminal, each one made kept in window.testTerminal.
+  const keptTerminal = `import { Terminal as Served } from '/app/xterm.js?served';
+export class Terminal extends Served { constructor(...a) { super(...a); window.testTerminal = this; } }`;
   page.on('request', (req) => {
-    if (withFullFont && new URL(req.url()).pathname === '/app/DejaVuSansMono.woff2') {
+    const u = new URL(req.url());
+    if (withFullFont && u.pathname === '/app/DejaVuSansMono.woff2') {
       req.respond({ status: 200, contentType: 'font/ttf', body: fullFont, headers: { 'Cache-Control': 'no-store' } });
+    } else if (u.pathname === '/app/xterm.js' && u.search === '') {
+      req.respond({ status: 200, contentType: 'text/javascript', body: keptTerminal, headers: { 'Cache-Control': 'no-store' } });
     } else {
       req.continue();
     }
   });
-  // The page's terminal, kept where the test can write to it.
-  await page.evaluateOnNewDocument(() => {
-    let real;
-    Object.defineProperty(window, 'Terminal', {
-      configurable: true,
-      get: () => real,
-      set: (T) => { real = class extends T { constructor(...a) { super(...a); window.testTerminal = this; } }; },
-    });
-  });
   const encodings = [];
   page.on('response', (r) => {
     const u = new URL(r.url());
-    if (u.pathname === '/' || u.pathname.startsWith('/app/')) encodings.push([u.pathname, r.headers()['content-encoding'] || '']);
+    const ours = u.pathname === '/app/xterm.js' && u.search === '';  // the stand-in above
+    if (!ours && (u.pathname === '/' || u.pathname.startsWith('/app/'))) encodings.push([u.pathname, r.headers()['content-encoding'] || '']);
   });
   await page.goto(room.base, { waitUntil: 'load' });
   await page.evaluate(() => document.fonts.ready);

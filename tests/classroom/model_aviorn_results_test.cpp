@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,8 @@ TEST(AviornReader, FollowsARealGameToTheFiring) {
     run.send("z");
     EXPECT_EQ(run.waitForExit(), 1);
   }
-  std::system(("rm -rf '" + folder + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

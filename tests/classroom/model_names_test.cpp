@@ -1,5 +1,5 @@
 // Students' names, codes and tokens.
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 
 #include <gtest/gtest.h>
 

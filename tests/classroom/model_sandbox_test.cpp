@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -96,7 +97,8 @@ class SandboxRun : public ::testing::Test {
     if (probe.status != 0) GTEST_SKIP() << "bubblewrap cannot make namespaces on this machine: " << probe.output;
   }
   void TearDown() override {
-    if (!data_.empty()) std::system(("rm -rf '" + data_ + "'").c_str());
+    std::error_code ignored;
+    if (!data_.empty()) std::filesystem::remove_all(data_, ignored);
   }
   static Argv systemPaths() { return sandboxSystemPaths(); }
 
@@ -166,7 +168,8 @@ TEST_F(SandboxRun, NoCapabilitiesAndASuiteUnderTmpIsSeen) {
   Argv readOnly = sandboxSystemPaths();
   readOnly.push_back(suite);
   const Outcome out = run(sandboxArgv(bwrap_, tool, mine_, readOnly, {{"PATH", "/usr/bin:/bin"}}));
-  std::system(("rm -rf '" + std::string(suite) + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(suite, ignored);
   ASSERT_EQ(out.status, 0) << out.output;
   EXPECT_NE(out.output.find("tool-ran"), std::string::npos) << out.output;
   EXPECT_EQ(out.output.find("mounted"), std::string::npos) << out.output;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/classroom/pty_run.h"
@@ -215,7 +216,10 @@ class ProgramScreens : public ::testing::Test {
     ASSERT_NE(::mkdtemp(dir), nullptr);
     folder_ = dir;
   }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
 
   // The recorded output fed again one byte at a time, and the redraw of
   // the copy, give the same screen.

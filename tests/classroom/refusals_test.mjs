@@ -270,8 +270,11 @@ const form = (hostHeader, target, fields) => {
   const r = await startClassroom();
   const h = new URL(r.base).host;
   for (const [what, text, status] of [
-    ['a request line of 9 KB', `GET /${'a'.repeat(9000)} HTTP/1.1\nHost: ${h}\n\n`.repeat(3), 413],
-    ['headers of 9 KB', `GET / HTTP/1.1\nHost: ${h}\nX-Long: ${'b'.repeat(9000)}\n\n`.repeat(3), 413],
+    ['a request line of 9 KB', `GET /${'a'.repeat(9000)} HTTP/1.1\nHost: ${h}\n\n`.repeat(3), 431],
+    ['headers of 9 KB', `GET / HTTP/1.1\nHost: ${h}\nX-Long: ${'b'.repeat(9000)}\n\n`.repeat(3), 431],
+    ['two Host headers, both the classroom', `GET / HTTP/1.1\nHost: ${h}\nHost: ${h}\n\n`.repeat(3), 400],
+    ['two Host headers, one foreign', `GET / HTTP/1.1\nHost: ${h}\nHost: evil.example\n\n`.repeat(3), 400],
+    ['two Host headers, one foreign first', `GET / HTTP/1.1\nHost: evil.example\nHost: ${h}\n\n`.repeat(3), 400],
     ['a body over the cap, then another request', `POST /api/start HTTP/1.1\nHost: ${h}\nOrigin: http://${h}\nContent-Length: 20000\n\n` +
       'x'.repeat(20000) + `GET / HTTP/1.1\nHost: ${h}\n\n`, 413],
     ['a request that is not HTTP', 'HELLO THERE\n\n'.repeat(3), 400],
@@ -298,27 +301,33 @@ const form = (hostHeader, target, fields) => {
 }
 
 // ---- codes guessed at speed ----------------------------------------------
-// Four connections, each from an address of its own, guess the teacher code
-// for 10 s, and four more the class code; meanwhile the teacher signs in
-// from another address, and a student starts a program. Only answers that
-// judge a code count (429 "too many attempts" does not).
+// 50 addresses guess the teacher code and 50 more the class code, each as
+// fast as it gets answers, until a student who once mistyped the class code
+// is in (or a minute). Meanwhile the teacher signs in from fresh addresses,
+// and students start programs from fresh addresses: each at its first
+// attempt, at once. The student with one failure retries once a second and
+// gets in within 60 s. Only answers that judge a code count (429 "too many
+// attempts" does not): those from addresses with failures, at most five a
+// second of each code, a burst of five beside them.
 {
   const r = await startClassroom(['--teacher-code-file', codeFile('guess-teacher', 'the-real-teacher-code\n')],
                                  { env: { CLASSROOM_CODE: 'the-real-class-code' } });
   const h = new URL(r.base).host;
   const counts = { teacher: { judged: 0, refused: 0, other: 0, retry: true }, class: { judged: 0, refused: 0, other: 0, retry: true } };
-  const end = Date.now() + 10000;
+  let stop = false;
+  const began = Date.now();
   const guessers = [];
-  for (let i = 0; i < 8; i++) {
-    const kind = i < 4 ? 'teacher' : 'class';
+  for (let i = 0; i < 100; i++) {
+    const kind = i < 50 ? 'teacher' : 'class';
+    const address = `127.0.${kind === 'teacher' ? 1 : 2}.${10 + (i % 50)}`;
     guessers.push((async () => {
       let n = 0;
-      let c = client(r.base, `127.0.0.${20 + i}`);
-      while (Date.now() < end) {
+      let c = client(r.base, address);
+      while (!stop && Date.now() - began < 60000) {
         const text = kind === 'teacher' ? form(h, '/api/teacher/login', { code: `guess-${i}-${n++}` })
           : form(h, '/api/start', { name: 'Guess', program: 'menu', code: `guess-${i}-${n++}` });
         const a = await c.ask(text);
-        if (!a) { c = client(r.base, `127.0.0.${20 + i}`); continue; }
+        if (!a) { c = client(r.base, address); continue; }
         const t = counts[kind];
         if (a.status === 403) t.judged++;
         else if (a.status === 429) {
@@ -331,23 +340,49 @@ const form = (hostHeader, target, fields) => {
       c.close();
     })());
   }
-  await sleep(4000);
-  let began = Date.now();
-  const teacher = await post(r.base, '/api/teacher/login', { code: 'the-real-teacher-code' });
-  const teacherTook = Date.now() - began;
-  began = Date.now();
-  const student = await post(r.base, '/api/start', { name: 'Fay', program: 'menu', code: 'the-real-class-code' });
-  const studentTook = Date.now() - began;
+  await sleep(3000);
+  // Fresh addresses with the right codes: in at their first attempt.
+  const firsts = [];
+  for (let k = 0; k < 5; k++) {
+    const teacher = client(r.base, `127.0.3.${10 + k}`);
+    let at = Date.now();
+    const t = await teacher.ask(form(h, '/api/teacher/login', { code: 'the-real-teacher-code' }));
+    firsts.push(['teacher', t && t.status, Date.now() - at]);
+    teacher.close();
+    const student = client(r.base, `127.0.4.${10 + k}`);
+    at = Date.now();
+    const s = await student.ask(form(h, '/api/start', { name: `Fay ${k}`, program: 'menu', code: 'the-real-class-code' }));
+    firsts.push(['student', s && s.status, Date.now() - at]);
+    student.close();
+  }
+  // One typo, then the right code once a second.
+  const typo = client(r.base, '127.0.5.10');
+  const first = await typo.ask(form(h, '/api/start', { name: 'Gus', program: 'menu', code: 'the-real-class-cod' }));
+  const typoAt = Date.now();
+  let typoIn = null;
+  while (typoIn === null && Date.now() - typoAt < 65000) {
+    await sleep(1000);
+    const a = await typo.ask(form(h, '/api/start', { name: 'Gus', program: 'menu', code: 'the-real-class-code' }));
+    if (a && a.status === 200) typoIn = Date.now() - typoAt;
+  }
+  typo.close();
+  stop = true;
   await Promise.all(guessers);
+  const seconds = (Date.now() - began) / 1000;
   for (const kind of ['teacher', 'class']) {
     const t = counts[kind];
-    expect(t.judged <= 30 && t.refused > 0 && t.other === 0 && t.retry,
+    const judgedAfterFirst = t.judged - 50;
+    console.log(`${kind} code: 50 addresses guessing, ${t.judged} guesses judged in ${seconds.toFixed(1)} s ` +
+                `(${(judgedAfterFirst / seconds).toFixed(1)} a second after each address's first), ${t.refused} refused`);
+    expect(judgedAfterFirst <= 5 + 5 * seconds && t.refused > 0 && t.other === 0 && t.retry,
            `${kind} code guessed: ${t.judged} judged, ${t.refused} refused, ${t.other} other, Retry-After given: ${t.retry}`);
-    console.log(`${kind} code: ${t.judged} guesses judged in 10 s, ${t.refused} refused`);
   }
-  console.log(`during the guessing: the teacher signed in in ${teacherTook} ms, a student started in ${studentTook} ms`);
-  expect(teacher.status === 200 && teacherTook < 3000, `the teacher during the guessing: ${teacher.status} after ${teacherTook} ms`);
-  expect(student.status === 200 && studentTook < 3000, `a student during the guessing: ${student.status} after ${studentTook} ms`);
+  console.log('during the guessing, fresh addresses with the right code: ' + firsts.map((f) => `${f[0]} ${f[1]} in ${f[2]} ms`).join(', '));
+  for (const [who, status, took] of firsts)
+    expect(status === 200 && took < 3000, `a ${who} with the right code from a fresh address: ${status} after ${took} ms`);
+  console.log(`a student with one earlier failure got in after ${typoIn} ms`);
+  expect(first && first.status === 403 && typoIn !== null && typoIn <= 60000,
+         `a student with one earlier failure: ${first && first.status}, then in after ${typoIn} ms`);
   await r.stop();
 }
 

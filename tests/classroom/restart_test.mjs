@@ -110,7 +110,7 @@ try {
   check(csv.status === 200 && csv.type === 'text/csv; charset=utf-8', 'results: ' + csv.status + ' ' + csv.type);
   check(await teacher.$eval('a#results', (a) => a.textContent) === 'Results (CSV)', 'the link is not "Results (CSV)"');
   const lines = csv.text.trim().split('\r\n');
-  check(lines[0] === 'student,started,date,day,ROI,total profit,how it ended', 'the CSV heading: ' + lines[0]);
+  check(lines[0] === 'student,started,date,day,ROI,total profit,how it ended,round', 'the CSV heading: ' + lines[0]);
   const annRow = lines.find((l) => l.startsWith('Ann,'))?.split(',');
   const benRow = lines.find((l) => l.startsWith('Ben,'))?.split(',');
   check(annRow && /^\w+day \d+ January$/.test(annRow[2]) && Number(annRow[3]) >= 3 && annRow[6] === 'server stopped',

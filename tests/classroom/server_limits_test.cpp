@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <boost/asio/ip/address.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,31 +75,58 @@ TEST(AttemptLimiter, TheRightCodeClearsTheAddressAndQuietAddressesAreForgotten) 
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(g.guess("10.0.0.1")) << "after ten quiet minutes, " << i;
 }
 
-// Many addresses together get no more than the server's budget: 10 at once
-// and one a second, however many guess; an address that has failed nothing
-// still has a small reserve, so the teacher at another machine gets in.
-TEST(AttemptLimiter, ManyAddressesTogetherStayWithinTheServersBudget) {
-  AttemptLimiter limiter;
-  Clock::time_point now{};
-  Guesser g{limiter, now};
-  int judged = 0;
-  const auto end = now + 10s;
-  for (; now < end; now += 10ms)
-    for (int a = 0; a < 40; ++a) judged += g.guess("10.0.1." + std::to_string(a));
-  EXPECT_LE(judged, 10 + 10 + 3 + 2);  // the budget, its refill, the reserve and its refill
-  EXPECT_GE(judged, 15);
-  // Every guesser has failed: the reserve is still there for a new address.
-  EXPECT_TRUE(limiter.admit("192.168.1.20", now).judge);
-  limiter.succeeded("192.168.1.20");
-  // The budget refills: a minute later a guesser (its own wait over) is judged again.
-  now += 1min;
-  EXPECT_TRUE(limiter.admit("10.0.1.0", now).judge);
+// 200 addresses guess, each as fast as it is let (back at the time it is
+// told) or faster (every 10 ms): the teacher's first attempt from a fresh
+// address gets in at once, a student who mistyped once gets in within a
+// minute, and the addresses with failures together are judged at most five
+// times a second.
+TEST(AttemptLimiter, GuessersAreSlowedNeverThoseWhoKnowTheCode) {
+  for (bool hammer : {false, true}) {
+    AttemptLimiter limiter;
+    Clock::time_point now{};
+    std::map<std::string, Clock::time_point> back;  // when each guesser tries again
+    for (int a = 0; a < 200; ++a) back["10.0.1." + std::to_string(a)] = now;
+    int judgedWithFailures = 0;
+    bool typoOnce = false;
+    Clock::time_point typoAt{}, typoIn{};
+    auto tryCode = [&](const std::string& address, bool right) {
+      auto a = limiter.admit(address, now);
+      if (a.judge) right ? limiter.succeeded(address) : limiter.failed(address, now);
+      return a;
+    };
+    for (const auto end = now + 120s; now < end; now += 10ms) {
+      for (auto& [address, at] : back) {
+        if (now < at) continue;
+        auto a = tryCode(address, false);
+        if (a.judge && now > Clock::time_point{}) ++judgedWithFailures;
+        at = hammer || a.judge ? now : now + a.retryAfter;
+      }
+      if (now == Clock::time_point{} + 10s) {
+        // The teacher, from a machine that has not tried before.
+        EXPECT_TRUE(tryCode("192.168.1.20", true).judge) << (hammer ? "hammering" : "in turn");
+        // A student types the class code wrong once.
+        ASSERT_TRUE(tryCode("192.168.1.30", false).judge);
+        typoOnce = true;
+        typoAt = now;
+      } else if (typoOnce && typoIn == Clock::time_point{} && (now - typoAt) % 1s == 0ms) {
+        // ... and tries the right one once a second.
+        if (tryCode("192.168.1.30", true).judge) typoIn = now;
+      }
+    }
+    ASSERT_NE(typoIn, Clock::time_point{}) << (hammer ? "hammering" : "in turn");
+    std::printf("200 guessers %s: one typo admitted after %lld s; %d attempts with failures judged in 120 s\n",
+                hammer ? "every 10 ms" : "in turn", static_cast<long long>((typoIn - typoAt) / 1s), judgedWithFailures);
+    EXPECT_LE(typoIn - typoAt, 60s) << (hammer ? "hammering" : "in turn");
+    // Beside the 200 first attempts: a burst of five, then five a second.
+    EXPECT_LE(judgedWithFailures, 5 + 5 * 120) << (hammer ? "hammering" : "in turn");
+    EXPECT_GE(judgedWithFailures, 4 * 120) << (hammer ? "hammering" : "in turn");
+  }
 }
 
 TEST(AttemptLimiter, AWaitIsToldAndNoAddressesAreKeptWithoutBound) {
   AttemptLimiter::Limits limits;
   limits.maxAddresses = 3;
-  limits.serverBudget = 1000;
+  limits.failedBurst = 1000;
   AttemptLimiter limiter(limits);
   Clock::time_point now{};
   Guesser g{limiter, now};

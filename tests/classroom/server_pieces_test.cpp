@@ -10,6 +10,7 @@
 #include "classroom/http/http_util.h"
 #include "classroom/options.h"
 #include "classroom/http/static_files.h"
+#include "classroom/text/json_text.h"
 
 namespace classroom {
 namespace {
@@ -42,6 +43,28 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
   EXPECT_EQ(all.options->classCodeFile, "/c");
   EXPECT_EQ(all.options->teacherCodeFile, "/t");
+
+  // The same with "=" and options shortened to what names them alone.
+  auto joined = parseOptions({"--host=0.0.0.0", "--port=0", "--data=/srv/c", "--code=abc=def", "--max-s=2",
+                              "--max-p=40", "--public-host=class.example.org", "--sand", "--teacher-code-f=/t"});
+  ASSERT_TRUE(joined.options) << joined.error;
+  EXPECT_EQ(joined.options->host, "0.0.0.0");
+  EXPECT_EQ(joined.options->port, 0);
+  EXPECT_EQ(joined.options->data, "/srv/c");
+  EXPECT_EQ(joined.options->classCode, "abc=def");
+  EXPECT_EQ(joined.options->maxSessions, 2);
+  EXPECT_EQ(joined.options->maxPerAddress, 40);
+  EXPECT_EQ(joined.options->publicHosts, (std::vector<std::string>{"class.example.org"}));
+  EXPECT_TRUE(joined.options->sandbox);
+  EXPECT_EQ(joined.options->teacherCodeFile, "/t");
+}
+
+TEST(Options, HelpAndVersionBeforeAnyMistake) {
+  EXPECT_TRUE(infoAnswer({"--help", "--bogus"}));
+  EXPECT_TRUE(infoAnswer({"--port", "1", "--version"}));
+  EXPECT_FALSE(infoAnswer({"--bogus", "--help"}));
+  EXPECT_FALSE(infoAnswer({"--", "--help"}));
+  EXPECT_FALSE(infoAnswer({"--code", "--help"}));  // --help is the code here
 }
 
 TEST(Options, Refused) {
@@ -59,6 +82,10 @@ TEST(Options, Refused) {
       {"--data", ""},
       {"--shell"},
       {"aviorn"},
+      {"--port="},
+      {"--sandbox=yes"},
+      {"--p=1"},  // --port or --public-host
+      {"-p", "1"},
   };
   for (const auto& args : bad) {
     auto r = parseOptions(args);
@@ -95,6 +122,7 @@ TEST(HttpUtil, Cookies) {
 }
 
 TEST(HttpUtil, JsonTextIsSafeInAPage) {
+  auto jsonString = [](std::string_view text) { return jsonText(boost::json::string(text)); };
   EXPECT_EQ(jsonString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
   EXPECT_EQ(jsonString("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
   EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");

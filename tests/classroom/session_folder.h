@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,7 +23,10 @@ class SessionFolder {
     if (!::mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
     path_ = dir;
   }
-  ~SessionFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~SessionFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   SessionFolder(const SessionFolder&) = delete;
   SessionFolder& operator=(const SessionFolder&) = delete;
 

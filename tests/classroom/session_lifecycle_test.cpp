@@ -78,14 +78,14 @@ class SessionTest : public ::testing::Test {
                              }};
     session = std::make_shared<ProgramSession>(std::move(services),
                                                SessionNames{"id1", "secret", "Ann", "vestro", folder_.string()});
-    ChildSpec spec;
-    spec.path = "/bin/sh";
-    spec.argv = {"sh", "-c", script};
-    spec.env = {{"PATH", "/usr/bin:/bin"}, {"LC_ALL", "C"}};
-    spec.folder = folder_.string();
+    Launch launch;
+    launch.path = "/bin/sh";
+    launch.argv = {"sh", "-c", script};
+    launch.env = {{"PATH", "/usr/bin:/bin"}, {"LC_ALL", "C"}};
+    launch.folder = folder_.string();
     output.clear();
     session->addOutputObserver([this](std::string_view b) { output += b; });
-    ASSERT_TRUE(session->start(spec));
+    ASSERT_TRUE(session->start(launch));
   }
 
   // Runs the event loop (and takes the program's exit status, as the

@@ -125,12 +125,14 @@ try {
   const cardsOk = await teacher.$$eval('#grid > *', (c) => c.every((x) => x.tagName === 'BUTTON' && x.tabIndex === 0 &&
     x.querySelectorAll('button, a, input').length === 0 && x.textContent.startsWith(x.querySelector('.who').textContent)));
   check(cardsOk, 'a card is not one focusable element beginning with the name');
-  // The snapshot's text is in the card for screen readers.
+  // The card's name is short (name, program, where it stands); the
+  // snapshot's text is its description, for screen readers.
   const tree = await teacher.accessibility.snapshot({ interestingOnly: true });
   const flat = [];
   (function walk(n) { flat.push(n); for (const c of n.children || []) walk(c); })(tree);
-  const zoeCard = flat.find((n) => n.role === 'button' && (n.name || '').startsWith("Zoë O'Neil: vestro"));
-  check(zoeCard && zoeCard.name.includes('loses customers'), 'the card of Zoë for a screen reader: ' + (zoeCard && zoeCard.name));
+  const zoeCard = flat.find((n) => n.role === 'button' && n.name === "Zoë O'Neil, vestro");
+  check(zoeCard && (zoeCard.description || '').includes('loses customers'),
+        'the card of Zoë for a screen reader: ' + JSON.stringify(zoeCard));
 
   // Blinking cells of vestro's picture blink.
   const blink = await teacher.$$eval('#grid .card', (cards) => {
@@ -208,7 +210,7 @@ try {
     return s1 && s2 && s2[5] === 'quit' && s1[5] === 'playing';
   }, 10000);
   const headerButtons = await teacher.$$eval('#aviorn th', (t) => t.map((x) => x.querySelector('button') !== null));
-  check(headerButtons.length === 6 && headerButtons.every(Boolean), 'the sort headers are not buttons');
+  check(headerButtons.length === 7 && headerButtons.every(Boolean), 'the sort headers are not buttons');  // round last
   await teacher.focus('#aviorn th[data-key="roi"] button');
   await teacher.keyboard.press('Enter');
   check(await teacher.$eval('#aviorn th[data-key="roi"]', (t) => t.getAttribute('aria-sort')) === 'ascending', 'sorting by ROI');
@@ -344,7 +346,7 @@ try {
 
   // The results: the numbered name and how the quit game ended.
   const csv = await teacher.evaluate(async () => (await fetch(document.getElementById('results').href)).text());
-  check(csv.split('\n').some((l) => l.startsWith('sam (2),') && /,quit\r?$/.test(l)), 'results:\n' + csv);
+  check(csv.split('\n').some((l) => l.startsWith('sam (2),') && /,quit,\r?$/.test(l)), 'results:\n' + csv);  // no round
 
   // The folders: a safe name beside the display name.
   const folders = fs.readdirSync(room.data);

@@ -21,11 +21,12 @@ run() {
   echo $? > "$out/status"
 }
 
-# check PROGRAM WORDS STATUS STDOUT STDERR: the first line of standard output
-# starts with STDOUT, standard error holds the line STDERR ("" for nothing
-# on that stream; "*" for anything).
+# check PROGRAM WORDS STATUS STDOUT STDERR [TRY]: the first line of standard
+# output starts with STDOUT, standard error holds the line STDERR ("" for
+# nothing on that stream; "*" for anything) and, with status 2 and unless
+# TRY is "no", the line that points at --help.
 check() {
-  local p=$1 words=$2 status=$3 first=$4 error=$5
+  local p=$1 words=$2 status=$3 first=$4 error=$5 try=${6:-yes}
   # shellcheck disable=SC2086
   run "$p" $words
   [ "$(cat "$out/status")" = "$status" ] || fail "$p $words: status $(cat "$out/status"), not $status: $(head -c 300 "$out/stderr")"
@@ -39,7 +40,7 @@ check() {
     [ -s "$out/stderr" ] && fail "$p $words: wrote to standard error: $(head -c 200 "$out/stderr")"
   elif [ "$error" != "*" ]; then
     grep -qxF -- "$error" "$out/stderr" || fail "$p $words: no line '$error' on standard error: $(head -c 300 "$out/stderr")"
-    if [ "$status" = 2 ]; then
+    if [ "$status" = 2 ] && [ "$try" = yes ]; then
       grep -qxF -- "Try '$p --help' for more information." "$out/stderr" ||
         fail "$p $words: no line pointing at '$p --help'"
     fi
@@ -98,34 +99,45 @@ done
 if [[ " $* " == *" classroom "* ]]; then
   # Every option that takes a value: refused without one, taken with "=".
   # A value the classroom refuses says so before anything starts, so a
-  # refusal that names the value shows that --opt=VALUE reached the option.
-  while IFS='|' read -r words status error; do
-    check classroom "$words" "$status" "" "$error"
+  # refusal that names the value shows that --opt=VALUE reached the option;
+  # a mistake in the line itself points at --help, one in what it names
+  # (a file, a code too short) does not.
+  while IFS='|' read -r words status error try; do
+    check classroom "$words" "$status" "" "$error" "$try"
   done <<'TABLE'
---port|2|classroom: option '--port' requires an argument
---port=x|2|classroom: --port needs a number from 0 to 65535
---port x|2|classroom: --port needs a number from 0 to 65535
---po=x|2|classroom: --port needs a number from 0 to 65535
---p=1|2|classroom: option '--p' is ambiguous; possibilities: '--port' '--public-host'
---host|2|classroom: option '--host' requires an argument
---host=nowhere|2|classroom: --host needs an IP address, not nowhere
---data|2|classroom: option '--data' requires an argument
---data=|2|classroom: --data needs a folder
---code|2|classroom: option '--code' requires an argument
---code-file|2|classroom: option '--code-file' requires an argument
---code-file=/nonexistent/code|2|classroom: cannot read the class code from /nonexistent/code
---teacher-code|2|classroom: option '--teacher-code' requires an argument
---teacher-code=short|2|classroom: the teacher code needs at least 10 characters (or leave it out for a random one)
---teacher-code-file|2|classroom: option '--teacher-code-file' requires an argument
---teacher-code-file=/nonexistent/code|2|classroom: cannot read the teacher code from /nonexistent/code
---public-host|2|classroom: option '--public-host' requires an argument
---public-host=a<b|2|classroom: --public-host needs a host name (letters, digits, '-' and '.')
---max-sessions|2|classroom: option '--max-sessions' requires an argument
---max-sessions=0|2|classroom: --max-sessions needs a number from 1 to 10000
---max-per-address|2|classroom: option '--max-per-address' requires an argument
---max-per-address=0|2|classroom: --max-per-address needs a number from 1 to 100000
---sandbox=yes|2|classroom: option '--sandbox' doesn't allow an argument
+--port|2|classroom: option '--port' requires an argument|yes
+--port=x|2|classroom: --port needs a number from 0 to 65535|yes
+--port x|2|classroom: --port needs a number from 0 to 65535|yes
+--po=x|2|classroom: --port needs a number from 0 to 65535|yes
+--p=1|2|classroom: option '--p' is ambiguous; possibilities: '--port' '--public-host'|yes
+--host|2|classroom: option '--host' requires an argument|yes
+--host=nowhere|2|classroom: --host needs an IP address, not nowhere|no
+--data|2|classroom: option '--data' requires an argument|yes
+--data=|2|classroom: --data needs a folder|yes
+--code|2|classroom: option '--code' requires an argument|yes
+--code-file|2|classroom: option '--code-file' requires an argument|yes
+--code-file=/nonexistent/code|2|classroom: cannot read the class code from /nonexistent/code|no
+--teacher-code|2|classroom: option '--teacher-code' requires an argument|yes
+--teacher-code=short|2|classroom: the teacher code needs at least 10 characters (or leave it out for a random one)|no
+--teacher-code-file|2|classroom: option '--teacher-code-file' requires an argument|yes
+--teacher-code-file=/nonexistent/code|2|classroom: cannot read the teacher code from /nonexistent/code|no
+--public-host|2|classroom: option '--public-host' requires an argument|yes
+--public-host=a<b|2|classroom: --public-host needs a host name (letters, digits, '-' and '.')|yes
+--max-sessions|2|classroom: option '--max-sessions' requires an argument|yes
+--max-sessions=0|2|classroom: --max-sessions needs a number from 1 to 10000|yes
+--max-per-address|2|classroom: option '--max-per-address' requires an argument|yes
+--max-per-address=0|2|classroom: --max-per-address needs a number from 1 to 100000|yes
+--sandbox=yes|2|classroom: option '--sandbox' doesn't allow an argument|yes
 TABLE
+  # --help lists every option with its meaning, and the defaults.
+  run classroom --help
+  for option in --host=ADDR --port=N --data=DIR --code-file=FILE --code=CLASSCODE --teacher-code-file=FILE \
+                --teacher-code=CODE --public-host=NAME --max-sessions=N --max-per-address=N --sandbox; do
+    grep -qE -- "^  $option +[a-z]" "$out/stdout" || fail "classroom --help: $option not listed with its meaning"
+  done
+  for default in "default 127.0.0.1" "default 8437" "default 60" "default 1000"; do
+    grep -q -- "$default" "$out/stdout" || fail "classroom --help: no '$default'"
+  done
 fi
 [ "$failures" -eq 0 ] || exit 1
 echo "command line: $# commands answer and refuse as GNU programs do"

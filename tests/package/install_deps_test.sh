@@ -69,7 +69,7 @@ all_but() {
     while read -r p; do [[ $except == *" $p "* ]] || printf '%s ii \\n' "$p"; done
 }
 check "the programs' group"              0    no   ""    ''                              "programs"       0 "apt-get update|apt-get install -y cmake ninja-build g++ pkg-config libncurses-dev|"
-check "two groups, not the third"        0    no   ""    "$(all_but pkg-config libboost-dev chromium)" "programs classroom" 0 "apt-get update|apt-get install -y pkg-config libboost-dev|"
+check "two groups, not the third"        0    no   ""    "$(all_but pkg-config libboost1.81-dev chromium)" "programs classroom" 0 "apt-get update|apt-get install -y pkg-config libboost1.81-dev|"
 check "no argument: every group"         0    no   ""    "$(all_but cmake libvterm-dev chromium)" "" 0 "apt-get update|apt-get install -y cmake libvterm-dev chromium|"
 
 [ "$failures" -eq 0 ] || exit 1

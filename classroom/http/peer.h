@@ -1,6 +1,6 @@
 // One browser's WebSocket: a student's terminal or a teacher's live view.
-// The first message names what it is for ("attach ID.SECRET" or
-// "watch ID"); after that binary frames carry the terminal's bytes.
+// The first message names what it is for; the messages are those of
+// protocol/student_protocol.h.
 #pragma once
 
 #include <boost/asio/steady_timer.hpp>
@@ -13,20 +13,22 @@
 #include <memory>
 #include <string>
 
+#include "classroom/http/request.h"
 #include "classroom/session/viewer.h"
 
 namespace classroom {
 
+class ClassView;
 class ProgramSession;
-class Server;
 
 class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
  public:
   static constexpr std::size_t kMaxMessage = 16 * 1024;
 
-  // `cookieToken`: the session the browser's cookie names, for an "attach"
-  // without a token (a tab reopened after a lost connection).
-  Peer(Server& server, boost::beast::tcp_stream stream, bool teacher, std::string cookieToken);
+  // `opening`: the request that opened it; its cookies say whether the
+  // teacher opened it, and which session an "attach" without a token
+  // means (a tab reopened after a lost connection).
+  Peer(ClassView& view, boost::beast::tcp_stream stream, const Request& opening);
   ~Peer() override;
   void start(boost::beast::http::request<boost::beast::http::string_body> request);
 
@@ -44,10 +46,9 @@ class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
   void readFirst();
   void readMore();
   void ended();
-  void control(const std::string& message);
   void flush();
 
-  Server& server_;
+  ClassView& view_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   bool teacher_;
   std::string cookieToken_;

@@ -1,4 +1,4 @@
-#include "classroom/screen/html_text.h"
+#include "classroom/text/html_text.h"
 
 namespace classroom {
 

@@ -1,4 +1,4 @@
-#include "classroom/server/names.h"
+#include "classroom/text/names.h"
 
 #include <sys/random.h>
 #include <unicode/uchar.h>

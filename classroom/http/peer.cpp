@@ -1,4 +1,4 @@
-#include "classroom/protocol/peer.h"
+#include "classroom/http/peer.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -6,26 +6,27 @@
 #include <chrono>
 #include <optional>
 
-#include "classroom/http/http_util.h"
-#include "classroom/server/names.h"
+#include "classroom/api/class_view.h"
+#include "classroom/api/cookies.h"
+#include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
-#include "classroom/server/server.h"
+#include "classroom/protocol/student_protocol.h"
 
 namespace classroom {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-Peer::Peer(Server& server, beast::tcp_stream stream, bool teacher, std::string cookieToken)
-    : server_(server),
+Peer::Peer(ClassView& view, beast::tcp_stream stream, const Request& opening)
+    : view_(view),
       ws_(std::move(stream)),
-      teacher_(teacher),
-      cookieToken_(std::move(cookieToken)),
-      firstTimer_(server.io()) {
-  server_.connectionOpened();
+      teacher_(hasCookie(opening, kTeacherCookie, view.teacherCookie())),
+      cookieToken_(opening.cookie(kSessionCookie)),
+      firstTimer_(view.io()) {
+  view_.connectionOpened();
 }
 
-Peer::~Peer() { server_.connectionClosed(); }
+Peer::~Peer() { view_.connectionClosed(); }
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -65,16 +66,18 @@ void Peer::readFirst() {
     self->firstTimer_.cancel();
     std::string msg = beast::buffers_to_string(self->in_.data());
     self->in_.consume(self->in_.size());
+    // The first message is read as text, whatever its frame.
+    const ClientMessage first = parseClientMessage(msg, false);
     std::shared_ptr<ProgramSession> s;
     std::optional<SessionEnd> how;  // of a session that has ended (or is ending)
-    if (msg == "attach" || msg.rfind("attach ", 0) == 0) {
-      std::string token = msg == "attach" ? self->cookieToken_ : msg.substr(7);
-      s = self->server_.byToken(token);
+    if (first.kind == ClientMessage::Kind::Attach) {
+      const std::string token = first.text.empty() ? self->cookieToken_ : first.text;
+      s = self->view_.byToken(token);
       if (s && s->attach(self)) self->session_ = s;
       if (s) how = s->end();
-      else if (auto row = self->server_.record().byToken(token)) how = endFromHow(row->how);
-    } else if (msg.rfind("watch ", 0) == 0 && self->teacher_) {
-      s = self->server_.byId(msg.substr(6));
+      else if (auto row = self->view_.record().byToken(token)) how = endFromHow(row->how);
+    } else if (first.kind == ClientMessage::Kind::Watch && self->teacher_) {
+      s = self->view_.byId(first.text);
       if (s && s->watch(self)) {
         self->session_ = s;
         self->watcher_ = true;
@@ -82,9 +85,7 @@ void Peer::readFirst() {
     }
     if (!self->session_) {
       // The page is told how it ended, when that is known.
-      std::string told = how ? ",\"how\":" + jsonString(endHow(*how)) + ",\"reason\":" + jsonString(endReason(*how))
-                             : ",\"reason\":\"This program is no longer running.\"";
-      self->sendText("{\"type\":\"ended\"" + told + "}");
+      self->sendText(endedMessage(how));
       self->closeNormally();
     }
     self->readMore();
@@ -98,23 +99,13 @@ void Peer::readMore() {
     auto data = self->in_.data();
     std::string_view message(static_cast<const char*>(data.data()), data.size());
     if (self->session_ && !self->watcher_) {
-      if (!self->ws_.got_text())
-        self->session_->input(message, *self);
-      else
-        self->control(std::string(message));
+      const ClientMessage m = parseClientMessage(message, !self->ws_.got_text());
+      if (m.kind == ClientMessage::Kind::Keys) self->session_->input(m.text, *self);
+      if (m.kind == ClientMessage::Kind::Leave) self->session_->leave(*self);
     }
     self->in_.consume(self->in_.size());
     self->readMore();
   });
-}
-
-// A control message of the student's page: {"type":"leave"} ends the
-// program at once. Anything else is ignored.
-void Peer::control(const std::string& message) {
-  std::string compact;
-  for (char c : message)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') compact += c;
-  if (compact == R"({"type":"leave"})") session_->leave(*this);
 }
 
 void Peer::ended() {

@@ -1,0 +1,33 @@
+// What the classroom runs with: the options as given, the folders and
+// programs found at start, the codes, the caps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "classroom/http/descriptor_limits.h"
+#include "classroom/options.h"
+
+namespace classroom {
+
+struct ServerSettings {
+  Options options;
+  std::string dataFolder;
+  std::string suiteFolder;                      // where the five programs are
+  std::map<std::string, std::string> programs;  // name -> absolute path, only those present
+  std::string printerFolder;                    // the stand-in lp's folder, "" if missing
+  std::string bwrap;                            // for --sandbox
+  std::string teacherCode;
+  // The bytes free for the data folder (statvfs); a test gives its own.
+  std::function<std::uint64_t(const std::string& folder)> freeBytes;
+  Caps caps;                           // sized to the open files allowed
+  std::vector<std::string> hostNames;  // answered in Host besides the loopback's
+};
+
+// Below this much room the data folder counts as full: no session starts.
+inline constexpr std::uint64_t kDiskFullBelow = 16u << 20;
+
+}  // namespace classroom
