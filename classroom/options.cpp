@@ -63,6 +63,9 @@ const std::vector<OptionText>& optionTexts() {
         {{"max-sessions", true}, "N", "the most programs running at once (default " + std::to_string(d.maxSessions) + ")"},
         {{"max-per-address", true}, "N",
          "the most connections one client address holds at once (default " + std::to_string(d.maxPerAddress) + ")"},
+        {{"max-seats-per-address", true}, "N",
+         "the most programs one client address runs at once, an IPv6 address counted by its /64 (default " +
+             std::to_string(d.maxSeatsPerAddress) + ")"},
         {{"sandbox", false}, nullptr, "run each program under bubblewrap; no start where it cannot work (default: off)"},
         {{"help", false}, nullptr, "show this help and exit"},
         {{"version", false}, nullptr, "show the version and exit"},
@@ -188,6 +191,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       auto n = number(v, 1, 100000);
       if (!n) return {std::nullopt, "--max-per-address needs a number from 1 to 100000"};
       o.maxPerAddress = *n;
+    } else if (a == "max-seats-per-address") {
+      auto n = number(v, 1, 10000);
+      if (!n) return {std::nullopt, "--max-seats-per-address needs a number from 1 to 10000"};
+      o.maxSeatsPerAddress = *n;
     } else if (a == "max-sessions") {
       auto n = number(v, 1, 10000);
       if (!n) return {std::nullopt, "--max-sessions needs a number from 1 to 10000"};

@@ -29,6 +29,7 @@ struct Options {
   std::vector<std::string> publicHosts;  // --public-host: names a reverse proxy serves it under
   int maxSessions = 60;
   int maxPerAddress = kDefaultMaxPerAddress;
+  int maxSeatsPerAddress = 40;  // programs one client address runs at once: a class behind one school router
   bool sandbox = false;
 };
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -102,15 +103,29 @@ void CursesScreen::close(bool plainFirst) {
 
 void CursesScreen::handOver() {
   curs_set(1);
-  putp(capability("sgr0").c_str());
-  putp(capability("op").c_str());
-  std::fflush(out_);
+  writeNow(capability("sgr0") + capability("op"));
 }
 
 void CursesScreen::takeBack() {
   reset_prog_mode();
-  putp(capability("smcup").c_str());  // the child may have left the alternate screen at its end
-  clearok(curscr, TRUE);              // what the terminal shows is the child's
+  writeNow(capability("smcup"));  // the child may have left the alternate screen at its end
+  clearok(curscr, TRUE);          // what the terminal shows is the child's
+  curs_set(0);  // as the frames keep it: the library's give-back at the end then shows it
+}
+
+void CursesScreen::writeNow(const std::string& bytes) {
+  // Past the curses library's buffer, which would send them at its next
+  // update, maybe after its own give-back at the end.
+  std::fflush(out_);
+  const char* b = bytes.data();
+  std::size_t n = bytes.size();
+  while (n > 0) {
+    ssize_t w = ::write(fileno(out_), b, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;  // the terminal is gone: nothing to be done here
+    b += w;
+    n -= static_cast<std::size_t>(w);
+  }
 }
 
 void CursesScreen::backFromShell() {
@@ -125,8 +140,20 @@ int CursesScreen::rows() const { return LINES; }
 int CursesScreen::cols() const { return COLS; }
 
 std::string CursesScreen::capability(const char* name) const {
-  const char* cap = capabilityOf(name);
-  return cap ? cap : "";
+  // Without its padding marks ("$<2>", a delay for a slow terminal line):
+  // written as they stand, they would show on the screen.
+  std::string text;
+  for (const char* c = capabilityOf(name); c && *c; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end && std::strspn(c + 2, "0123456789.*/") == static_cast<std::size_t>(end - c - 2)) {
+        c = end;
+        continue;
+      }
+    }
+    text += *c;
+  }
+  return text;
 }
 
 std::optional<FrameEncoder> CursesScreen::ecmaEncoder() const {

@@ -47,7 +47,8 @@ class CursesScreen {
   int rows() const;
   int cols() const;
 
-  // A capability without parameters ("" when the terminal has none).
+  // A capability without parameters, as it is written ("" when the
+  // terminal has none).
   std::string capability(const char* name) const;
   // The frame encoder of a terminal that speaks ECMA-48, if this one does.
   std::optional<FrameEncoder> ecmaEncoder() const;
@@ -63,6 +64,7 @@ class CursesScreen {
   void dropTypedKeys();  // what the terminal holds for the program
 
  private:
+  void writeNow(const std::string& bytes);
   void drawCell(const ShownFrame& at, int row, int col, const Cell& c);
   short pairOf(int fg, int bg) const;
   unsigned long colours(int fg, int bg) const;  // the attribute of a colour pair, none without colours

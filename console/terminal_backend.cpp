@@ -187,6 +187,14 @@ std::optional<int> TerminalBackend::nextKey(bool wait) {
   if (wait) pacing_.waitForKey();  // a dialog, the pause: the ticks stand still
   for (;;) {
     followSignals();
+    // A screen the player must answer is on the terminal before its
+    // answer is taken, however fast the keys come: a frame held for its
+    // gap (after a notice) goes out at the end of the gap, and then the
+    // key typed ahead answers it.
+    if (auto held = pacing_.heldUntil(); held && wait && input_.waiting(fits())) {
+      std::this_thread::sleep_until(*held);
+      present(detail::state().screen, true);
+    }
     if (auto k = takeKey()) return k;
     if (!wait) {
       // A key test: only what has come already. Right after a wait that

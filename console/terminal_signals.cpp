@@ -15,7 +15,25 @@
 namespace con::terminal {
 namespace {
 
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default ends the process, besides the real-time ones.
+const int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,
+                              SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGXCPU, SIGXFSZ,
+                              SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGTRAP, SIGSTKFLT};
+// Those that a fault of the program raises: never held back.
+const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kSignalCount = 65;  // signal numbers 1 to 64
+
+template <typename Each>
+void forEachEndingSignal(Each each) {
+  for (int sig : kEndingSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
+
+bool isFault(int sig) {
+  for (int f : kFaultSignals)
+    if (f == sig) return true;
+  return false;
+}
 
 // All that the handlers read and write.
 struct Shared {
@@ -29,7 +47,11 @@ struct Shared {
   int modesFd = -1;   // the terminal whose modes these are
   int noWaitFd = -1;  // the terminal opened once more, without blocking: a write never waits
   volatile sig_atomic_t ownsTerminal = 0;  // this program draws on the terminal now
-  bool catchEnding[std::size(kEndingSignals)] = {};
+  volatile sig_atomic_t suspending = 0;    // the stop key's handler runs: it takes the terminal again itself
+  bool catchEnding[kSignalCount] = {};
+  // A handler that was in force before ours (a sanitizer's, which reports
+  // a fault): called once the terminal is given back.
+  struct sigaction before[kSignalCount] = {};
   char leaveBytes[256];
   std::size_t leaveLength = 0;
   char enterBytes[64];
@@ -60,13 +82,21 @@ void giveBackNow() {
   ::tcsetattr(shared.modesFd, TCSANOW, &shared.shellModes);
 }
 
-void restoreOnSignal(int sig) {
+void restoreOnSignal(int sig, siginfo_t* info, void* context) {
   int saved = errno;
   if (!shared.restoring) {
     shared.restoring = 1;
     if (pid_t job = detail::printJob.load()) ::kill(-job, SIGKILL);  // no print job outlives the program
     if (pid_t child = detail::childProgram.load()) ::kill(child, sig);  // nor the program the menu runs
     if (shared.ownsTerminal) giveBackNow();
+  }
+  // The handler before ours has its say (its report then stands on the
+  // shell's screen); should it return, the default ends the program.
+  const struct sigaction& before = shared.before[sig];
+  if (before.sa_flags & SA_SIGINFO) {
+    if (before.sa_sigaction) before.sa_sigaction(sig, info, context);
+  } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+    before.sa_handler(sig);
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -93,6 +123,7 @@ void takeModesAgain() {
 // that it waits, blocked, for the handler's return.
 void onSuspend(int) {
   int saved = errno;
+  shared.suspending = 1;
   bool mine = shared.ownsTerminal;
   if (mine) giveBackNow();
   struct sigaction stopNow {}, ours {};
@@ -106,6 +137,7 @@ void onSuspend(int) {
   ::sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stops here until SIGCONT
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  shared.suspending = 0;
   if (mine && shared.ownsTerminal) {
     takeModesAgain();  // what the program still writes goes to its screen
     shared.continued = 1;
@@ -117,7 +149,9 @@ void onSuspend(int) {
 void onResizeOrContinue(int sig) {
   int saved = errno;
   if (sig == SIGCONT) {
-    takeModesAgain();
+    // Not before the stop key's handler is in force again: a stop that
+    // came meanwhile would find the program's modes.
+    if (!shared.suspending) takeModesAgain();
     shared.continued = 1;
   } else {
     shared.resized = 1;
@@ -140,7 +174,15 @@ void copyBytes(std::string_view from, char* to, std::size_t size, std::size_t& l
 }  // namespace
 
 bool takeTerminal(int fd) {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) shared.catchEnding[i] = !ignored(kEndingSignals[i]);
+  forEachEndingSignal([](int sig) {
+    struct sigaction old {};
+    ::sigaction(sig, nullptr, &old);
+    bool handler = (old.sa_flags & SA_SIGINFO) ? old.sa_sigaction != restoreOnSignal
+                                               : old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN;
+    shared.catchEnding[sig] = (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_IGN;
+    if ((old.sa_flags & SA_SIGINFO) && old.sa_sigaction == restoreOnSignal) return;  // ours, from an earlier start
+    shared.before[sig] = handler ? old : (struct sigaction){};
+  });
   if (shared.wakeRead < 0) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -174,6 +216,7 @@ bool takeTerminal(int fd) {
     sa.sa_handler = onResizeOrContinue;
     sa.sa_flags = SA_RESTART;  // a wait for a key wakes all the same: poll() is never restarted
     sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGTSTP);  // a stop key waits until the modes are set
     ::sigaction(sig, &sa, nullptr);
   }
   return haveModes;
@@ -195,8 +238,14 @@ void setScreenBytes(std::string_view leave, std::string_view enter) {
 }
 
 void catchEndingSignals() {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (shared.catchEnding[i]) signal(kEndingSignals[i], restoreOnSignal);
+  forEachEndingSignal([](int sig) {
+    if (!shared.catchEnding[sig]) return;
+    struct sigaction sa {};
+    sa.sa_sigaction = restoreOnSignal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a sanitizer's alternate stack, for an overflow of the stack
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  });
 }
 
 void giveBack(bool drain) {
@@ -230,7 +279,11 @@ int wakeFd() { return shared.wakeRead; }
 SignalsHeld::SignalsHeld() {
   sigset_t held;
   sigemptyset(&held);
-  for (int sig : {SIGTSTP, SIGCONT, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
+  sigaddset(&held, SIGTSTP);
+  sigaddset(&held, SIGCONT);
+  forEachEndingSignal([&](int sig) {
+    if (!isFault(sig)) sigaddset(&held, sig);
+  });
   ::sigprocmask(SIG_BLOCK, &held, &before_);
 }
 

@@ -47,7 +47,8 @@ class ClassView {
   virtual const std::string& teacherCookie() const = 0;
 
   // A student's program: `started` set and status 200, or the refusal.
-  virtual Reply start(const std::string& typedName, const std::string& program,
+  // `address`: the client's, as clientAddress() gives it.
+  virtual Reply start(const std::string& typedName, const std::string& program, const std::string& address,
                       std::shared_ptr<ProgramSession>& started) = 0;
   // The running session a student's token names (id.secret); an ended
   // one is only a row of the record.
@@ -56,6 +57,8 @@ class ClassView {
   virtual std::vector<std::shared_ptr<ProgramSession>> sessions() const = 0;  // running, in order of start
   // The teacher ends a running session; false when there is none of that id.
   virtual bool endSession(const std::string& id) = 0;
+  // ... and every running session of one client address; how many.
+  virtual int endFromAddress(const std::string& address) = 0;
   virtual ClassRecord& record() = 0;
   // The lesson the teacher runs over the class.
   virtual LessonControl& lesson() = 0;

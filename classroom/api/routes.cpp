@@ -36,6 +36,7 @@ constexpr Route kRoutes[] = {
     {Method::Get, "/api/teacher/join", Who::Teacher, teacherJoin},
     {Method::Get, "/api/teacher/cast", Who::Teacher, teacherCast},
     {Method::Post, "/api/teacher/end", Who::Teacher, teacherEnd},
+    {Method::Post, "/api/teacher/end-address", Who::Teacher, teacherEndAddress},
     {Method::Get, "/api/teacher/lesson", Who::Teacher, teacherLesson},
     {Method::Post, "/api/teacher/round", Who::Teacher, lessonRound},
     {Method::Post, "/api/teacher/pause", Who::Teacher, lessonPause},

@@ -38,7 +38,7 @@ Reply startProgram(ClassView& view, const Request& req) {
   // still reloads and reconnects.
   if (!view.lesson().state().joiningOpen && !view.byToken(sessionToken(req))) return errorReply(403, kClassClosed);
   std::shared_ptr<ProgramSession> s;
-  Reply refused = view.start(form["name"], form["program"], s);
+  Reply refused = view.start(form["name"], form["program"], req.address, s);
   if (!s) return refused;
   const std::string token = s->id() + "." + s->secret();
   Reply r = jsonReply({{"session", token}, {"name", s->student()}});

@@ -47,6 +47,7 @@ boost::json::object gridCard(ProgramSession& s) {
           {"started", s.startedText()},
           {"seconds", seconds},
           {"status", cardStatus(s)},
+          {"address", s.address()},
           {"snapshot", s.snapshot()}};
 }
 
@@ -73,6 +74,13 @@ Reply teacherEnd(ClassView& view, const Request& req) {
   auto form = parseForm(req.body);
   if (!view.endSession(form["session"])) return errorReply(404, "No such program is running.");
   return jsonReply(boost::json::object{});
+}
+
+Reply teacherEndAddress(ClassView& view, const Request& req) {
+  auto form = parseForm(req.body);
+  const int ended = form["address"].empty() ? 0 : view.endFromAddress(form["address"]);
+  if (ended == 0) return errorReply(404, "No program of that address is running.");
+  return jsonReply({{"ok", true}, {"ended", ended}});
 }
 
 }  // namespace classroom

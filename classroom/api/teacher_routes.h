@@ -32,6 +32,8 @@ Reply teacherCast(ClassView& view, const Request& req);
 // POST /api/teacher/end (form field `session`, the id): the teacher ends a
 // running session.
 Reply teacherEnd(ClassView& view, const Request& req);
+// Every running session of one client address: a flood of seats from one machine.
+Reply teacherEndAddress(ClassView& view, const Request& req);
 
 // One card of the grid: id, student, program (the one running now),
 // started (local time), seconds (how long it has run), status (where the

@@ -110,6 +110,11 @@ bool saveIdeaLogCopy(const std::string& folder) {
   return saveLog(folder, live, newConversation);
 }
 
+bool ideaLogHeld(const std::string& folder) {
+  const auto liveId = fileId(folder + "/" + con::kIdeaLogName);
+  return liveId && liveId == fileId(folder + "/" + kHeldIdeaLogName);
+}
+
 std::string ideaLogText(const con::IdeaLog& log) {
   std::string out;
   for (const auto& record : log.records) out += con::toUtf8(con::ideaRecordText(record)) + "\n";

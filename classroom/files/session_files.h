@@ -35,6 +35,9 @@ inline constexpr std::size_t kMaxIdeaRecords = 10000;
 // or already the same); false when there is no log with a record to copy,
 // or writing failed (a full disk: the held log then keeps the records).
 bool saveIdeaLogCopy(const std::string& folder);
+// Whether the live idea log is held under the second name already: then a
+// later copy of it loses nothing, whatever vestro does meanwhile.
+bool ideaLogHeld(const std::string& folder);
 
 // Each 70-byte code page 437 record as a UTF-8 line, trailing blanks cut.
 std::string ideaLogText(const con::IdeaLog& log);

@@ -22,7 +22,8 @@ Peer::Peer(ClassView& view, beast::tcp_stream stream, const Request& opening)
       ws_(std::move(stream)),
       teacher_(hasCookie(opening, kTeacherCookie, view.teacherCookie())),
       cookieToken_(opening.cookie(kSessionCookie)),
-      firstTimer_(view.io()) {
+      firstTimer_(view.io()),
+      keysTimer_(view.io()) {
   view_.connectionOpened();
 }
 
@@ -98,13 +99,19 @@ void Peer::readMore() {
     if (ec) return self->ended();
     auto data = self->in_.data();
     std::string_view message(static_cast<const char*>(data.data()), data.size());
+    std::chrono::steady_clock::duration wait{};
     if (self->session_ && !self->watcher_) {
       const ClientMessage m = parseClientMessage(message, !self->ws_.got_text());
-      if (m.kind == ClientMessage::Kind::Keys) self->session_->input(m.text, *self);
+      if (m.kind == ClientMessage::Kind::Keys) wait = self->session_->input(m.text, *self);
       if (m.kind == ClientMessage::Kind::Leave) self->session_->leave(*self);
     }
     self->in_.consume(self->in_.size());
-    self->readMore();
+    if (wait <= std::chrono::steady_clock::duration::zero()) return self->readMore();
+    // Not read meanwhile: the browser's socket fills and it waits.
+    self->keysTimer_.expires_after(wait);
+    self->keysTimer_.async_wait([self](beast::error_code e) {
+      if (!e) self->readMore();
+    });
   });
 }
 

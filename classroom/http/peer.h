@@ -58,6 +58,7 @@ class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
   std::shared_ptr<ProgramSession> session_;
   boost::beast::flat_buffer in_;
   boost::asio::steady_timer firstTimer_;  // a socket that names nothing is closed
+  boost::asio::steady_timer keysTimer_;   // a flood of keys waits for its session's allowance
   std::deque<Out> out_;
   std::string inFlight_;
   bool writing_ = false;

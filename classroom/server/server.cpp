@@ -235,7 +235,7 @@ CodeCheck Server::checkTeacherCode(const std::string& typed, const std::string& 
 
 int Server::running() const { return static_cast<int>(byId_.size()); }
 
-Reply Server::start(const std::string& typedName, const std::string& program,
+Reply Server::start(const std::string& typedName, const std::string& program, const std::string& address,
                     std::shared_ptr<ProgramSession>& started) {
   std::string typed = displayName(typedName);
   if (typed.empty()) return errorReply(400, "Please type your name (letters and digits).");
@@ -248,6 +248,15 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   if (running() >= settings_.caps.sessions)
     return errorReply(503, "The class is full: no more programs can start now. Ask your teacher.");
   if (diskFull()) return errorReply(507, "The classroom's disk is full: no program can start now. Tell your teacher.");
+  // A fair share of the seats for one address (a school router's is the
+  // whole class's): one student cannot take them all.
+  const int seats = settings_.options.maxSeatsPerAddress;
+  if (std::count_if(all_.begin(), all_.end(), [&](const auto& s) { return !s->finished() && s->address() == address; }) >=
+      seats)
+    return errorReply(429, "This network address already runs " + std::to_string(seats) +
+                               " programs, the most one address may run. If the whole class shares one address (a "
+                               "school router), the teacher starts the classroom with --max-seats-per-address set "
+                               "higher.");
 
   std::string folder;
   for (int tries = 0; tries < 5 && folder.empty(); ++tries) {
@@ -262,7 +271,8 @@ Reply Server::start(const std::string& typedName, const std::string& program,
   SessionServices services{io_, watch_, pace_, clock_, settings_.programs,
                            [this](ProgramSession& s, SessionEnd how) { sessionFinished(s, how); },
                            [this] { return lesson_->greeting(); }};
-  auto session = std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder});
+  auto session =
+      std::make_shared<ProgramSession>(std::move(services), SessionNames{id, secret, name, program, folder, address});
   Launch launch;
   launch.folder = folder;
   launch.env = programEnvironment(settings_.printerFolder, folder);
@@ -307,6 +317,16 @@ void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->sessionEnded(s.id(), how);
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   byId_.erase(s.id());
+}
+
+int Server::endFromAddress(const std::string& address) {
+  int ended = 0;
+  for (auto& s : sessions())
+    if (s->address() == address && !s->finished() && !s->ending()) {
+      s->endNow(SessionEnd::EndedByTeacher);
+      ++ended;
+    }
+  return ended;
 }
 
 bool Server::endSession(const std::string& id) {

@@ -71,7 +71,7 @@ class Server : public ClassView {
   const std::string& classCookie() const override { return classCookie_; }
   const std::string& teacherCookie() const override { return teacherCookie_; }
 
-  Reply start(const std::string& typedName, const std::string& program,
+  Reply start(const std::string& typedName, const std::string& program, const std::string& address,
               std::shared_ptr<ProgramSession>& started) override;
   // The running session a student's token names (id.secret); an ended
   // one is only a row of the record.
@@ -82,6 +82,7 @@ class Server : public ClassView {
 
   // The teacher ends a running session; false when there is none of that id.
   bool endSession(const std::string& id) override;
+  int endFromAddress(const std::string& address) override;
 
   // Open HTTP connections and WebSockets, counted by their objects; and
   // both of each client address. Beyond the caps new

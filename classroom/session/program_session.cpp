@@ -67,11 +67,16 @@ bool ProgramSession::start(const Launch& launch) {
                                             if (auto s = weak.lock()) s->maybeFinish();
                                           },
                                       });
+  ideaLogGate_ = std::make_unique<ChangeGate>(services_.io, kFolderWork, [this] { ideaLogChanged(); });
+  printoutGate_ = std::make_unique<ChangeGate>(services_.io, kFolderWork, [this] { printoutsChanged(); });
   watchHandle_ = services_.watch.add(names_.folder, [weak](const std::string& name) {
-    if (auto s = weak.lock(); s && name == con::kIdeaLogName) s->ideaLogChanged();
+    // A log not yet held under its second name (new, or deleted by vestro)
+    // is seen to at once: nothing of it may be lost to the wait.
+    if (auto s = weak.lock(); s && s->ideaLogGate_ && name == con::kIdeaLogName)
+      s->ideaLogGate_->changed(!ideaLogHeld(s->names_.folder));
   });
   printoutWatch_ = services_.watch.add(names_.folder + "/printouts", [weak](const std::string&) {
-    if (auto s = weak.lock()) s->printoutsChanged();
+    if (auto s = weak.lock(); s && s->printoutGate_) s->printoutGate_->changed();
   });
   since_ = lastInput_ = services_.clock.now();
   relay_->start();
@@ -162,12 +167,16 @@ void ProgramSession::unwatch(const Viewer& watcher) {
   });
 }
 
-void ProgramSession::input(std::string_view keys, const Viewer& from) {
-  if (state_ != SessionState::Attached || !relay_) return;
-  if (student_.lock().get() != &from) return;
-  if (held_) return;  // dropped, not kept for later: the banner says so  // a live view, or a tab taken over by a newer one
+ProgramSession::Clock::duration ProgramSession::input(std::string_view keys, const Viewer& from) {
+  if (state_ != SessionState::Attached || !relay_) return {};
+  if (student_.lock().get() != &from) return {};  // a live view, or a tab taken over by a newer one
+  if (held_) return {};  // dropped, not kept for later: the banner says so
   lastInput_ = services_.clock.now();
   relay_->write(keys);
+  const auto wait = keyAllowance_.take(keys.size(), lastInput_);
+  // A program that reads nothing holds its browser's keys back, never drops them.
+  if (relay_->queued() > kInputHeld) return std::max<Clock::duration>(wait, std::chrono::milliseconds(20));
+  return wait;
 }
 
 void ProgramSession::studentGone(const Viewer& student) {
@@ -255,6 +264,9 @@ void ProgramSession::maybeFinish() {
   if (state_ == SessionState::Ended || !exited_ || !relay_ || relay_->readState() != PtyRelay::ReadState::Closed)
     return;
   ideaLogChanged();
+  printoutsChanged();
+  ideaLogGate_.reset();
+  printoutGate_.reset();
   screen_->end();
   finalAviorn_ = screen_->aviorn();
   end_ = howEnded(finalAviorn_, end_);

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "classroom/session/change_gate.h"
+#include "classroom/session/key_allowance.h"
 #include "classroom/screen/aviorn_results.h"
 #include "classroom/session/child_process.h"
 #include "classroom/session/folder_watch.h"
@@ -52,6 +54,7 @@ struct SessionServices {
 
 struct SessionNames {
   std::string id, secret, student, program, folder;
+  std::string address = {};  // the client's, as clientAddress() gives it
 };
 
 class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
@@ -61,6 +64,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   static constexpr auto kKeptWhenLost = std::chrono::minutes(2);
   static constexpr auto kIdleEnd = std::chrono::hours(2);
   static constexpr auto kKillAfter = std::chrono::seconds(5);
+  static constexpr auto kFolderWork = std::chrono::seconds(1);
   using OutputObserver = std::function<void(std::string_view bytes)>;
 
   ProgramSession(SessionServices services, SessionNames names);
@@ -74,6 +78,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   const std::string& student() const { return names_.student; }
   const std::string& program() const { return names_.program; }
   const std::string& folder() const { return names_.folder; }
+  const std::string& address() const { return names_.address; }
   // The program running now: after a hand-over (vestro to review) the one
   // handed to, as long as it is one of the suite's.
   std::string runningProgram() const;
@@ -95,7 +100,11 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   // A teacher's live view: it sees the screen, it never types.
   bool watch(const std::shared_ptr<Viewer>& watcher);
   void unwatch(const Viewer& watcher);
-  void input(std::string_view keys, const Viewer& from);
+  // Keys from the student's browser; how long before it is read again
+  // (zero: at once): a burst, then a steady rate, and no more while the
+  // program has not taken what came.
+  static constexpr std::size_t kInputHeld = 32 * 1024;
+  Clock::duration input(std::string_view keys, const Viewer& from);
   // The student's browser went, whatever the way: the program waits for it.
   void studentGone(const Viewer& student);
   // The student left on purpose: the program ends at once.
@@ -142,12 +151,16 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   SessionState state_ = SessionState::Starting;
   Clock::time_point since_;      // when the state began
   Clock::time_point lastInput_;  // the student's last key (or attach)
+  KeyAllowance keyAllowance_;
   std::optional<SessionEnd> end_;
   bool exited_ = false;
   std::shared_ptr<PtyRelay> relay_;
   std::unique_ptr<SessionScreen> screen_;
   AviornResult finalAviorn_;
   boost::asio::steady_timer killTimer_;
+  // The folder's changes: the idea log's copy and the printouts' count, at
+  // most once a second each.
+  std::unique_ptr<ChangeGate> ideaLogGate_, printoutGate_;
   std::weak_ptr<Viewer> student_;
   std::vector<std::weak_ptr<Viewer>> watchers_;
   std::vector<OutputObserver> observers_;

@@ -46,6 +46,7 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
   ~PtyRelay() override;
   void start();
   void write(std::string_view keys);  // dropped when over the queue's cap
+  std::size_t queued() const { return input_.queued(); }  // keys not yet with the program
   void resume();                      // the browser caught up
   // The program has ended: what it left in the terminal is read at once,
   // paced or not, until the end of its output.

@@ -245,6 +245,19 @@ import * as terminals from './terminal.js';
         end.setAttribute('aria-label', `End the program of ${s.student} (${s.program})`);
         end.addEventListener('click', () => endSession(s));
         td.append(' ', end);
+        // Several programs from one address (one machine, or one school
+        // router): the teacher ends them all at once.
+        const address = now && now.data.address;
+        if (address && [...cards.values()].filter((c) => c.data.address === address).length > 1) {
+          const all = document.createElement('button');
+          all.type = 'button';
+          all.textContent = 'End all from this address';
+          all.dataset.action = 'end-address';
+          all.dataset.id = s.id;
+          all.setAttribute('aria-label', `End all from this address (${address})`);
+          all.addEventListener('click', () => endAddress(address));
+          td.append(' ', all);
+        }
       }
       tr.appendChild(td);
       const round = document.createElement('td');
@@ -265,6 +278,15 @@ import * as terminals from './terminal.js';
     body.set('session', s.id);
     const r = await fetch('/api/teacher/end', { method: 'POST', body });
     if (!r.ok) message.textContent = `The program of ${s.student} could not be ended.`;
+  }
+
+  async function endAddress(address) {
+    const count = [...cards.values()].filter((c) => c.data.address === address).length;
+    if (!window.confirm(`End all ${count} programs from the address ${address} now?`)) return;
+    const body = new URLSearchParams();
+    body.set('address', address);
+    const r = await fetch('/api/teacher/end-address', { method: 'POST', body });
+    if (!r.ok) message.textContent = `The programs from ${address} could not be ended.`;
   }
 
   daySelect.addEventListener('change', () => {

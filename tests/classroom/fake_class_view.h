@@ -67,7 +67,7 @@ class FakeClassView final : public ClassView {
   }
   const std::string& classCookie() const override { return classCookie_; }
   const std::string& teacherCookie() const override { return teacherCookie_; }
-  Reply start(const std::string& name, const std::string& program,
+  Reply start(const std::string& name, const std::string& program, const std::string&,
               std::shared_ptr<ProgramSession>& started) override {
     if (!settings_.programs.count(program)) return errorReply(400, "There is no such program here.");
     started = addSession("s" + std::to_string(sessions_.size() + 1), name);
@@ -88,6 +88,10 @@ class FakeClassView final : public ClassView {
     ended.push_back(id);
     return byId(id) != nullptr;
   }
+  int endFromAddress(const std::string& address) override {
+    endedAddresses.push_back(address);
+    return address == "127.0.0.9" ? 2 : 0;
+  }
   ClassRecord& record() override { return *record_; }
   LessonControl& lesson() override { return *lesson_; }
   boost::asio::io_context& io() override { return io_; }
@@ -102,6 +106,7 @@ class FakeClassView final : public ClassView {
   bool full = false;
   std::time_t now = std::time(nullptr);  // the lesson's clock
   std::vector<std::string> ended;  // the ids endSession() was asked for
+  std::vector<std::string> endedAddresses;
   const SessionFolder& data() const { return data_; }
 
  private:

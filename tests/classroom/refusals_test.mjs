@@ -386,6 +386,43 @@ const form = (hostHeader, target, fields) => {
   await r.stop();
 }
 
+// ---- one address takes the seats -------------------------------------------
+// With the class cookie, one address starts programs as fast as it can: it
+// gets its fair share (40 by default), and the refusal says what the limit
+// is and how the teacher raises it; another address still starts; the
+// teacher ends every program of that address at once. With the limit
+// raised, a class behind one school router fits.
+for (const seats of [null, 250]) {
+  const r = await startClassroom(['--teacher-code-file', codeFile('seats-teacher', 'the-seats-teacher-code\n'),
+                                  '--max-sessions', '60', ...(seats ? ['--max-seats-per-address', String(seats)] : [])]);
+  const h = new URL(r.base).host;
+  const one = client(r.base, '127.0.7.1');
+  const answers = [];
+  const began = Date.now();
+  for (let i = 0; i < 60; i++) answers.push(await one.ask(form(h, '/api/start', { name: `Hog ${i}`, program: 'menu' })));
+  const took = Date.now() - began;
+  one.close();
+  const started = answers.filter((a) => a && a.status === 200).length;
+  const refusal = answers.find((a) => a && a.status !== 200);
+  const other = client(r.base, '127.0.7.2');
+  const fair = await other.ask(form(h, '/api/start', { name: 'Fair', program: 'menu' }));
+  other.close();
+  console.log(`one address started ${started} of 60 programs in ${took} ms` + (seats ? ` (--max-seats-per-address ${seats})` : '') +
+              `; then another address: ${fair && fair.status}` + (refusal ? `; the refusal: ${refusal.status} ${refusal.body}` : ''));
+  if (seats) {
+    expect(started === 60 && fair && fair.status === 503, `a class behind one router: ${started} started, then ${fair && fair.status}`);
+  } else {
+    expect(started === 40 && refusal.status === 429 && /40 programs/.test(refusal.body) &&
+           /--max-seats-per-address/.test(refusal.body), `one address's seats: ${started}, ${refusal && refusal.body}`);
+    expect(fair && fair.status === 200, `another address when one has its share: ${fair && fair.status} ${fair && fair.body}`);
+    const teacher = cookieOf((await post(r.base, '/api/teacher/login', { code: 'the-seats-teacher-code' })).cookie);
+    const end = await post(r.base, '/api/teacher/end-address', { address: '127.0.7.1' }, { Cookie: teacher });
+    expect(end.status === 200 && end.body.ended === 40, 'the teacher ends the address\'s programs: ' + JSON.stringify(end.body));
+    await waitFor("the address's programs ended", () => children(r.proc.pid).length === 1, 10000);
+  }
+  await r.stop();
+}
+
 // ---- many connections from one address ------------------------------------
 // 300 half-sent requests from one address; a student from another gets the
 // page and a program within 3 s; the half-sent ones are closed once their

@@ -172,8 +172,18 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
        200, "application/json", "{}"},
       {"ending none", request("POST", "/api/teacher/end", {{"origin", kOrigin}, {"cookie", kTeacher}}, "session=zz"),
        404, "application/json", "No such program is running."},
+      {"ending an address's sessions, signed out",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}}, "address=127.0.0.9"), 403,
+       "application/json", "The teacher's code is needed."},
+      {"ending an address's sessions",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}, {"cookie", kTeacher}}, "address=127.0.0.9"),
+       200, "application/json", R"({"ok":true,"ended":2})"},
+      {"ending an address with none",
+       request("POST", "/api/teacher/end-address", {{"origin", kOrigin}, {"cookie", kTeacher}}, "address=10.1.1.1"),
+       404, "application/json", "No program of that address is running."},
   });
   EXPECT_EQ(view.ended, (std::vector<std::string>{"a1", "zz"}));
+  EXPECT_EQ(view.endedAddresses, (std::vector<std::string>{"127.0.0.9", "10.1.1.1"}));
   const Reply login = route(view, request("POST", "/api/teacher/login", {{"origin", kOrigin}}, "code=teacher-code"));
   EXPECT_EQ(login.header("Set-Cookie"), "classroom_teacher=teacher-cookie-value; Path=/; HttpOnly; SameSite=Strict");
   view.data().write("a1/session.cast", "{\"version\": 2}\n");

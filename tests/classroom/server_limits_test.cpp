@@ -12,6 +12,8 @@
 #include <map>
 
 #include "classroom/server/attempt_limiter.h"
+#include "classroom/session/change_gate.h"
+#include "classroom/session/key_allowance.h"
 #include "classroom/http/descriptor_limits.h"
 #include "classroom/http/host_check.h"
 #include "classroom/options.h"
@@ -135,6 +137,55 @@ TEST(AttemptLimiter, AWaitIsToldAndNoAddressesAreKeptWithoutBound) {
   for (const char* other : {"b", "c", "d"}) g.guess(other);
   // "a", the oldest, is forgotten: judged again at once.
   EXPECT_TRUE(limiter.admit("a", now).judge);
+}
+
+// A flood of keys: the burst at once, then 4 KB a second; every message is
+// taken whole (the wait says when to read the next), however large.
+TEST(KeyAllowance, ABurstThenASteadyRateNothingCut) {
+  KeyAllowance allowance;
+  KeyAllowance::Clock::time_point now{};
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(allowance.take(16 * 1024, now), 0s) << i;  // a long paste
+  EXPECT_EQ(allowance.take(4096, now), 1s);                                         // one second's worth over
+  now += 1s;
+  const auto oneMore = allowance.take(1, now);  // a byte is a 4096th of a second
+  EXPECT_GT(oneMore, 243us);
+  EXPECT_LT(oneMore, 245us);
+  // A flood read as fast as it is let: 4 KB a second, about.
+  std::size_t taken = 0;
+  for (const auto end = now + 60s; now < end;) {
+    now += allowance.take(16 * 1024, now);
+    taken += 16 * 1024;
+  }
+  EXPECT_GE(taken, 59u * 4096);
+  EXPECT_LE(taken, 61u * 4096 + 16 * 1024);
+  // Quiet for a while: the burst again, no more.
+  now += 1h;
+  EXPECT_EQ(allowance.take(32 * 1024, now), 0s);
+  EXPECT_GT(allowance.take(1, now), 0s);
+}
+
+// A folder that changes on every write: its work at once for the first
+// change, then once at the end of each second, however many changes came.
+TEST(ChangeGate, AtOnceThenOnceAnInterval) {
+  boost::asio::io_context io;
+  int runs = 0;
+  ChangeGate gate(io, 50ms, [&] { ++runs; });
+  gate.changed();
+  EXPECT_EQ(runs, 1);
+  for (int i = 0; i < 100; ++i) gate.changed();
+  EXPECT_EQ(runs, 1);
+  io.run();  // until the interval's end
+  EXPECT_EQ(runs, 2);
+  gate.changed(true);  // urgent: at once, whatever ran lately
+  EXPECT_EQ(runs, 3);
+  {
+    ChangeGate gone(io, 50ms, [&] { ++runs; });
+    gone.changed();
+    gone.changed();
+  }
+  io.restart();
+  io.run();  // a gate that has gone runs nothing more
+  EXPECT_EQ(runs, 4);
 }
 
 TEST(ClientAddress, IPv4AsItIsIPv6ByItsPrefix) {

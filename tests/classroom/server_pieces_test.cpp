@@ -25,10 +25,11 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_TRUE(d.options->classCode.empty());
 
   EXPECT_EQ(d.options->maxPerAddress, 1000);
+  EXPECT_EQ(d.options->maxSeatsPerAddress, 40);
   EXPECT_TRUE(d.options->publicHosts.empty());
 
   auto all = parseOptions({"--host", "0.0.0.0", "--port", "0", "--data", "/srv/c", "--code", "abcdef", "--teacher-code",
-                           "teach123", "--max-sessions", "2", "--sandbox", "--max-per-address", "40", "--public-host",
+                           "teach123", "--max-sessions", "2", "--sandbox", "--max-per-address", "40", "--max-seats-per-address", "250", "--public-host",
                            "class.example.org", "--public-host", "other.example", "--code-file", "/c",
                            "--teacher-code-file", "/t"});
   ASSERT_TRUE(all.options) << all.error;
@@ -40,12 +41,13 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->maxSessions, 2);
   EXPECT_TRUE(all.options->sandbox);
   EXPECT_EQ(all.options->maxPerAddress, 40);
+  EXPECT_EQ(all.options->maxSeatsPerAddress, 250);
   EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
   EXPECT_EQ(all.options->classCodeFile, "/c");
   EXPECT_EQ(all.options->teacherCodeFile, "/t");
 
   // The same with "=" and options shortened to what names them alone.
-  auto joined = parseOptions({"--host=0.0.0.0", "--port=0", "--data=/srv/c", "--code=abc=def", "--max-s=2",
+  auto joined = parseOptions({"--host=0.0.0.0", "--port=0", "--data=/srv/c", "--code=abc=def", "--max-sess=2",
                               "--max-p=40", "--public-host=class.example.org", "--sand", "--teacher-code-f=/t"});
   ASSERT_TRUE(joined.options) << joined.error;
   EXPECT_EQ(joined.options->host, "0.0.0.0");

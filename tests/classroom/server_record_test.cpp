@@ -79,7 +79,7 @@ TEST(ServerDisk, AFullDataFolderStartsNoSession) {
   EXPECT_TRUE(data.exists(kClassRecordName));
   EXPECT_TRUE(server.diskFull());
   std::shared_ptr<ProgramSession> session;
-  Reply r = server.start("sam", "vestro", session);
+  Reply r = server.start("sam", "vestro", "127.0.0.1", session);
   EXPECT_FALSE(session);
   EXPECT_EQ(r.status, 507);
   EXPECT_NE(r.body.find("The classroom's disk is full"), std::string::npos) << r.body;

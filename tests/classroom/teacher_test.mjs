@@ -280,9 +280,15 @@ try {
       throw e;
     });
   await shot(teacher, 'teacher-replay-end');
-  // Back to the start: the title screen again.
+  // Back to the start: the title screen again, at one of the recording's
+  // first moments (however briefly the student saw it).
+  const moments = await teacher.evaluate(async () => {
+    const text = await (await fetch(document.getElementById('replay-download').href)).text();
+    return text.split('\n').slice(1).filter((l) => l.trim()).map((l) => JSON.parse(l)[0]).filter((t) => t < 5);
+  });
   let title = false;
-  for (let t = 0; t < 5 && !title; t += 0.1) {
+  for (const t of [...new Set(moments)]) {
+    if (title) break;
     const shown = await teacher.$eval('#replay-position', (p, v) => {
       p.value = String(v);
       p.dispatchEvent(new Event('input'));

@@ -103,6 +103,20 @@ TEST_F(TerminalOnPty, AFrameHeldAfterANoticeGoesOutWhileTheProgramWaits) {
   EXPECT_NE(seen.find('2', seen.find("WAIT")), std::string::npos);
 }
 
+TEST_F(TerminalOnPty, AScreenThatWaitsForAKeyGoesOutBeforeAKeyTypedAheadAnswersIt) {
+  // A notice flushed, then at once the screen of a "press any key" (the
+  // firing after the day's WAIT), whose key was typed long before: the
+  // screen reaches the terminal before the key is taken.
+  con::writeAt(1, 64, " WAIT         ");
+  con::flush();
+  type("x");
+  pollfd p{fileno(in_), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);  // the key is there to be read
+  con::writeAt(10, 1, "You have been fired because of the heavy losses.");
+  EXPECT_EQ(con::readKey(), 'x');
+  EXPECT_NE(drain().find("You have been fired"), std::string::npos);
+}
+
 TEST_F(TerminalOnPty, KeysTypedAtTheTerminal) {
   // Ctrl-S and Ctrl-Q are keys (no flow control); both forms of a cursor
   // key; text; a character without a code; F12; a focus report dropped.

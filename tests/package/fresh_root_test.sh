@@ -8,13 +8,12 @@
 # reloads systemd and restarts a running classroom; a removal stops it and
 # keeps the data; a purge deletes the record and the session folders.
 # Needs root, debootstrap and Debian's archive; skipped (status 77) without.
-#   fresh_root_test.sh CPACK-CONFIG WORK-FOLDER
+#   fresh_root_test.sh CPACK-CONFIG WORK-FOLDER BASE-FOLDER
 set -uo pipefail
-config=$1 work=$2
-skip() { echo "SKIP: $*"; exit 77; }
-[ "$(id -u)" = 0 ] || skip "making a Debian root needs root"
-command -v debootstrap > /dev/null || skip "debootstrap is not installed"
+config=$1 work=$2 base_folder=$3
+source "$(dirname "$0")/debian_root.sh"
 command -v dpkg-scanpackages > /dev/null || skip "dpkg-scanpackages (dpkg-dev) is not installed"
+debian_base "$base_folder"
 suite_name=teaching-suite
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -23,61 +22,31 @@ mkdir -p "$work"
 root=$work/root
 cleanup() { rm -rf "$root" "$work/debs" "$work/debs-next"; }
 trap cleanup EXIT
-
 # The packages of this build, and the same a version later.
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$config")
-next=$version.1
-rm -rf "$work/debs" "$work/debs-next"
-mkdir -p "$work/debs" "$work/debs-next"
-cpack --config "$config" -B "$work/debs" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-sed -e "s/(= $version)/(= $next)/" -e "s/^set(CPACK_PACKAGE_VERSION .*/set(CPACK_PACKAGE_VERSION \"$next\")/" \
-  "$config" > "$work/debs-next/CPackConfig.cmake"
-cpack --config "$work/debs-next/CPackConfig.cmake" -B "$work/debs-next" > "$work/cpack-next.log" 2>&1 ||
-  { cat "$work/cpack-next.log"; exit 1; }
-rm -rf "$work/debs/_CPack_Packages" "$work/debs-next/_CPack_Packages"
+make_debs "$config" "$work"
 
-# A minimal Debian 12 once, kept as an archive in the work folder (with
-# Debian's package lists); every root below starts afresh from it.
-base=$work/bookworm-minbase.tar
-if [ ! -f "$base" ]; then
-  rm -rf "$root"
-  debootstrap --variant=minbase bookworm "$root" > "$work/debootstrap.log" 2>&1 ||
-    { tail -5 "$work/debootstrap.log"; skip "debootstrap could not make a Debian 12 root (no archive?)"; }
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
-  chroot "$root" apt-get update > "$work/apt-update.log" 2>&1 || { tail -5 "$work/apt-update.log"; skip "no Debian archive"; }
-  tar -C "$root" -cf "$base.new" . && mv "$base.new" "$base"
-fi
-
-# in_root COMMAND...: run in the root, with the environment dpkg needs.
-in_root() {
-  chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"
-}
 # apt_in_root ARGS...: apt-get in the root, its output kept for a failure.
 apt_in_root() {
-  in_root apt-get -y -q "$@" > "$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get $* failed"; return 1; }
+  in_root "$root" apt-get -y -q "$@" > "$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get $* failed"; return 1; }
 }
 # A fresh root whose apt also sees this build's packages.
-fresh_root() {
-  rm -rf "$root"
-  mkdir -p "$root"
-  tar -C "$root" -xf "$base"
-  cp /etc/resolv.conf "$root/etc/resolv.conf"
+fresh_suite_root() {
+  fresh_root "$root"
   mkdir -p "$root/srv/suite"
   cp "$work"/debs/*.deb "$root/srv/suite/"
   (cd "$root/srv/suite" && dpkg-scanpackages --multiversion . /dev/null > Packages 2> /dev/null)
   echo "deb [trusted=yes] file:/srv/suite ./" > "$root/etc/apt/sources.list.d/suite.list"
-  in_root apt-get update -o Dir::Etc::sourcelist=sources.list.d/suite.list -o Dir::Etc::sourceparts=- \
+  in_root "$root" apt-get update -o Dir::Etc::sourcelist=sources.list.d/suite.list -o Dir::Etc::sourceparts=- \
     -o APT::Get::List-Cleanup=0 > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update of the local archive"; }
 }
-installed() { [ "$(in_root dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]; }
-installed_version() { in_root dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
+installed() { [ "$(in_root "$root" dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]; }
+installed_version() { in_root "$root" dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
 
 # ---- teaching-suite alone: the programs, nothing of the classroom ----
-fresh_root
+fresh_suite_root
 if apt_in_root install $suite_name; then
   for p in aviorn vestro kaldr2 menu review; do
-    in_root /usr/games/$p --version > "$work/out" 2>&1 || fail "$p --version in the root: $(cat "$work/out")"
+    in_root "$root" /usr/games/$p --version > "$work/out" 2>&1 || fail "$p --version in the root: $(cat "$work/out")"
   done
   [ -e "$root/usr/games/classroom" ] && fail "teaching-suite installed the classroom"
   for package in $suite_name-classroom libvterm0 libicu72 libsqlite3-0 bubblewrap; do
@@ -87,7 +56,7 @@ if apt_in_root install $suite_name; then
 fi
 
 # ---- teaching-suite-classroom alone: it brings the programs ----
-fresh_root
+fresh_suite_root
 # systemd runs, as far as the maintainer scripts can tell: a stand-in
 # systemctl records what they ask of it (in /usr/bin: apt gives dpkg a PATH
 # without /usr/local).
@@ -98,7 +67,7 @@ calls=$root/var/log/systemctl.calls
 if apt_in_root install $suite_name-classroom; then
   installed $suite_name || fail "the classroom did not bring the programs"
   installed bubblewrap || fail "the classroom's recommended bubblewrap was not installed"
-  in_root /usr/games/classroom --version > "$work/out" 2>&1 || fail "classroom --version in the root: $(cat "$work/out")"
+  in_root "$root" /usr/games/classroom --version > "$work/out" 2>&1 || fail "classroom --version in the root: $(cat "$work/out")"
   [ -f "$root/usr/lib/systemd/system/classroom.service" ] || fail "no classroom.service in the root"
   grep -q "daemon-reload" "$calls" 2> /dev/null || fail "the installation did not reload systemd: $(cat "$calls" 2>&1)"
   grep -q "classroom.service" "$calls" 2> /dev/null && fail "the installation started the classroom: $(cat "$calls")"

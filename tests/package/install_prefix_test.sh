@@ -58,15 +58,13 @@ SystemCallFilter|*
 RestrictAddressFamilies|*
 TABLE
 # What bubblewrap needs for its sandbox: its kinds of namespace, the mount
-# calls, netlink for its loopback, and a /proc with nothing hidden in it.
+# calls, netlink for its loopback, and /proc/sys.
 for kind in user mnt pid net ipc uts; do
   [[ " $(setting RestrictNamespaces) " == *" $kind "* ]] || fail "RestrictNamespaces leaves out $kind: bubblewrap needs it"
 done
 [[ " $(setting SystemCallFilter) " == *" @mount "* ]] || fail "SystemCallFilter leaves out @mount: bubblewrap needs it"
 [[ " $(setting RestrictAddressFamilies) " == *" AF_NETLINK "* ]] || fail "RestrictAddressFamilies leaves out AF_NETLINK"
-for key in ProtectKernelTunables ProtectKernelLogs ProtectProc ProcSubset; do
-  [ -z "$(setting $key)" ] || fail "$key= hides part of /proc: bubblewrap cannot mount a /proc of its own"
-done
+[ -z "$(setting ProcSubset)" ] || fail "ProcSubset= hides /proc/sys, which bubblewrap reads"
 
 if command -v systemd-analyze > /dev/null; then
   MANPATH=$prefix/share/man systemd-analyze verify "$unit" > "$prefix/verify" 2>&1 ||
