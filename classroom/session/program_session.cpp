@@ -199,7 +199,9 @@ void ProgramSession::leave(const Viewer& student) {
 // foreground group, should a program have made one of its own.
 void ProgramSession::signalProgram(int sig) {
   if (pid_ <= 0 || exited_) return;
-  ::kill(-pid_, sig);
+  // Just started, the program may not have its own session and group yet:
+  // then it is the only process, reached by its own id.
+  if (::kill(-pid_, sig) != 0) ::kill(pid_, sig);
   if (relay_) {
     const pid_t foreground = relay_->foregroundGroup();
     if (foreground > 0 && foreground != pid_) ::kill(-foreground, sig);
