@@ -17,6 +17,7 @@ namespace classroom {
 
 class ClassRecord;
 class HttpConnection;
+class Slot;
 class LessonControl;
 class ProgramSession;
 class StaticFiles;
@@ -76,6 +77,9 @@ class ClassView {
   // The HTTP connections open now, closed when the loop stops.
   virtual void httpOpened(HttpConnection* c) = 0;
   virtual void httpClosed(HttpConnection* c) = 0;
+  // Every open connection as it holds a slot, so that room can be made.
+  virtual void slotOpened(Slot& s) = 0;
+  virtual void slotClosed(Slot& s) = 0;
 };
 
 }  // namespace classroom

@@ -6,7 +6,7 @@
 #include <optional>
 #include <tuple>
 
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 #include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/files/session_files.h"

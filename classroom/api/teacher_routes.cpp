@@ -8,7 +8,7 @@
 
 #include "classroom/api/cookies.h"
 #include "classroom/api/join_addresses.h"
-#include "classroom/api/qr_svg.h"
+#include "classroom/text/qr_svg.h"
 #include "classroom/api/student_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_util.h"

@@ -71,9 +71,11 @@ HttpConnection::HttpConnection(ClassView& view, boost::asio::ip::tcp::socket soc
   view_.connectionOpened();
   view_.addressOpened(address_);
   view_.httpOpened(this);
+  view_.slotOpened(*this);
 }
 
 HttpConnection::~HttpConnection() {
+  view_.slotClosed(*this);
   view_.httpClosed(this);
   view_.addressClosed(address_);
   view_.connectionClosed();
@@ -87,6 +89,8 @@ void HttpConnection::abort() {
 }
 
 void HttpConnection::readRequest() {
+  waiting_ = true;
+  waitingSince_ = Clock::now();
   parser_.emplace();
   parser_->body_limit(kMaxBody);
   parser_->header_limit(kMaxHeader);
@@ -108,6 +112,7 @@ void HttpConnection::readRequest() {
 }
 
 void HttpConnection::handle(BeastRequest req) {
+  waiting_ = false;
   // Two Host headers name no one host: whichever a check or a proxy read,
   // the other could be the one meant.
   if (req.count(http::field::host) > 1)

@@ -14,11 +14,13 @@
 #include <optional>
 #include <string>
 
+#include "classroom/http/slot.h"
+
 namespace classroom {
 
 class ClassView;
 
-class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+class HttpConnection : public Slot, public std::enable_shared_from_this<HttpConnection> {
  public:
   static constexpr std::size_t kMaxBody = 16 * 1024;
   static constexpr std::size_t kMaxHeader = 8 * 1024;
@@ -31,8 +33,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   // `address`: the client's, as clientAddress() gives it.
   HttpConnection(ClassView& view, boost::asio::ip::tcp::socket socket, std::string address);
-  ~HttpConnection();
+  ~HttpConnection() override;
   void start();
+  // Idle while it waits for a request: since it opened, or since its last answer.
+  const std::string& slotAddress() const override { return address_; }
+  bool slotIdle() const override { return waiting_; }
+  Clock::time_point slotIdleSince() const override { return waitingSince_; }
+  void makeRoom() override { abort(); }
   // Closes the socket: what waits on it ends with an error.
   void abort();
 
@@ -56,6 +63,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  bool waiting_ = false;
+  Clock::time_point waitingSince_{};
 };
 
 }  // namespace classroom

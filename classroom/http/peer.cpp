@@ -21,13 +21,24 @@ Peer::Peer(ClassView& view, beast::tcp_stream stream, const Request& opening)
     : view_(view),
       ws_(std::move(stream)),
       teacher_(hasCookie(opening, kTeacherCookie, view.teacherCookie())),
+      address_(opening.address),
       cookieToken_(opening.cookie(kSessionCookie)),
       firstTimer_(view.io()),
       keysTimer_(view.io()) {
   view_.connectionOpened();
+  view_.slotOpened(*this);
 }
 
-Peer::~Peer() { view_.connectionClosed(); }
+Peer::~Peer() {
+  view_.slotClosed(*this);
+  view_.connectionClosed();
+}
+
+void Peer::makeRoom() {
+  open_ = false;
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+}
 
 void Peer::start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();

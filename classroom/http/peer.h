@@ -14,6 +14,7 @@
 #include <string>
 
 #include "classroom/http/request.h"
+#include "classroom/http/slot.h"
 #include "classroom/session/viewer.h"
 
 namespace classroom {
@@ -21,7 +22,7 @@ namespace classroom {
 class ClassView;
 class ProgramSession;
 
-class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
+class Peer : public Viewer, public Slot, public std::enable_shared_from_this<Peer> {
  public:
   static constexpr std::size_t kMaxMessage = 16 * 1024;
 
@@ -36,6 +37,12 @@ class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
   void sendText(std::string text) override;
   void closeNormally() override;  // after what is queued
   std::size_t backlog() const override { return backlog_; }
+  // Idle while it names no program (a student's that has not attached, or
+  // whose program has gone); the teacher's are never.
+  const std::string& slotAddress() const override { return address_; }
+  bool slotIdle() const override { return !session_ && !teacher_; }
+  Clock::time_point slotIdleSince() const override { return openedAt_; }
+  void makeRoom() override;
 
  private:
   struct Out {
@@ -51,6 +58,8 @@ class Peer : public Viewer, public std::enable_shared_from_this<Peer> {
   ClassView& view_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   bool teacher_;
+  std::string address_;
+  Slot::Clock::time_point openedAt_ = Slot::Clock::now();
   std::string cookieToken_;
   bool watcher_ = false;
   bool open_ = false;

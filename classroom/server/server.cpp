@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -13,6 +14,7 @@
 
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
+#include "classroom/http/slot.h"
 #include "classroom/text/names.h"
 #include "classroom/session/program_session.h"
 #include "classroom/sandbox/sandbox.h"
@@ -140,8 +142,43 @@ void Server::onAccepted(asio::ip::tcp::socket socket) {
   std::string address = clientAddress(remote.address());
   auto it = perAddress_.find(address);
   int fromAddress = it == perAddress_.end() ? 0 : it->second;
-  if (connections_ >= settings_.caps.connections || fromAddress >= settings_.caps.perAddress) return;
+  // An address over its own cap is refused; a server out of slots makes
+  // room first, closing a connection that serves nobody; the one that still
+  // finds none is told so, never reset.
+  if (fromAddress >= settings_.caps.perAddress) return refuseConnection(std::move(socket));
+  if (connections_ - makingRoom_ >= settings_.caps.connections && !makeRoom())
+    return refuseConnection(std::move(socket));
   std::make_shared<HttpConnection>(*this, std::move(socket), std::move(address))->start();
+}
+
+void Server::slotOpened(Slot& s) { slots_[s.slotAddress()].insert(&s); }
+
+void Server::slotClosed(Slot& s) {
+  auto it = slots_.find(s.slotAddress());
+  if (it != slots_.end() && it->second.erase(&s) && it->second.empty()) slots_.erase(it);
+  if (closedForRoom_.erase(&s)) --makingRoom_;
+}
+
+// The oldest idle connection of the address that holds the most closed;
+// false when there is none (every connection serves a student or the
+// teacher, or too many are still closing).
+bool Server::makeRoom() {
+  if (makingRoom_ >= 64) return false;
+  std::vector<const std::pair<const std::string, std::set<Slot*>>*> byHolding;
+  for (const auto& entry : slots_) byHolding.push_back(&entry);
+  std::sort(byHolding.begin(), byHolding.end(), [](auto* a, auto* b) { return a->second.size() > b->second.size(); });
+  for (const auto* entry : byHolding) {
+    Slot* oldest = nullptr;
+    for (Slot* s : entry->second)
+      if (s->slotIdle() && !closedForRoom_.contains(s) && (!oldest || s->slotIdleSince() < oldest->slotIdleSince()))
+        oldest = s;
+    if (!oldest) continue;
+    closedForRoom_.insert(oldest);
+    ++makingRoom_;
+    oldest->makeRoom();
+    return true;
+  }
+  return false;
 }
 
 void Server::everySecond() {

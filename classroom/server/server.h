@@ -24,7 +24,7 @@
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
 #include "classroom/server/lesson_control.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
 
@@ -98,6 +98,8 @@ class Server : public ClassView {
   // last of them end while the server still exists (see finish()).
   void httpOpened(HttpConnection* c) override { http_.insert(c); }
   void httpClosed(HttpConnection* c) override { http_.erase(c); }
+  void slotOpened(Slot& s) override;
+  void slotClosed(Slot& s) override;
   // After the loop has stopped: the connections closed at the stop are let
   // end, before the server goes.
   void finish();
@@ -136,6 +138,10 @@ class Server : public ClassView {
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
   std::set<HttpConnection*> http_;
+  std::map<std::string, std::set<Slot*>> slots_;  // by client address
+  int makingRoom_ = 0;                            // closed to make room, not yet gone
+  std::set<Slot*> closedForRoom_;
+  bool makeRoom();
   std::shared_ptr<void> alive_ = std::make_shared<int>(0);
   HostCheck hosts_;
   AttemptLimiter classAttempts_;

@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "classroom/session/change_gate.h"
-#include "classroom/session/key_allowance.h"
+#include "classroom/pty/key_allowance.h"
 #include "classroom/screen/aviorn_results.h"
-#include "classroom/session/child_process.h"
+#include "classroom/pty/child_process.h"
 #include "classroom/session/folder_watch.h"
-#include "classroom/session/pace_tick.h"
-#include "classroom/session/pty_relay.h"
+#include "classroom/pty/pace_tick.h"
+#include "classroom/pty/pty_relay.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"
-#include "classroom/session/session_screen.h"
+#include "classroom/screen/session_screen.h"
 #include "classroom/session/viewer.h"
 
 namespace classroom {

@@ -15,7 +15,7 @@
 #include "classroom/record/class_record.h"
 #include "classroom/server/lesson_control.h"
 #include "classroom/session/folder_watch.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/program_session.h"
 #include "classroom/session/session_clock.h"
 #include "session_folder.h"
@@ -102,6 +102,8 @@ class FakeClassView final : public ClassView {
   std::weak_ptr<void> alive() const override { return alive_; }
   void httpOpened(HttpConnection*) override {}
   void httpClosed(HttpConnection*) override {}
+  void slotOpened(Slot&) override {}
+  void slotClosed(Slot&) override {}
 
   bool full = false;
   std::time_t now = std::time(nullptr);  // the lesson's clock

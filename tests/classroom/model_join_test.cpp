@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "classroom/api/join_addresses.h"
-#include "classroom/api/qr_svg.h"
+#include "classroom/text/qr_svg.h"
 
 namespace classroom {
 namespace {

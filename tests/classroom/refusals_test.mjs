@@ -474,14 +474,72 @@ for (const cap of [null, 50]) {
     sockets.push(s);
     await sleep(50);
   }
-  await sleep(1000);
+  await waitFor('every WebSocket opened or answered', () => sockets.every((s) => s.opened || s.closed), 5000).catch(() => {});
   const open = sockets.filter((s) => s.opened && !s.closed).length;
   expect(open <= 5, `--max-per-address 5: ${open} WebSockets of one address open`);
+  const refused = sockets.filter((s) => !s.opened);
+  expect(refused.length >= 3 && refused.every((s) => s.status === 503),
+         `WebSockets over the address's cap: ${refused.map((s) => s.status || s.closed?.code)}, not 503`);
   const other = client(r.base, '127.0.0.81');
   const page = await other.ask(`GET / HTTP/1.1\nHost: ${new URL(r.base).host}\n\n`);
   expect(page?.status === 200, 'beside a full address, another gets no page: ' + page?.status);
   other.close();
   for (const s of sockets) s.ws.terminate();
+  await r.stop();
+}
+
+// ---- the connection slots fill up ------------------------------------------
+// With few open files, four addresses open idle WebSockets in a loop, far
+// more than the slots; a student already running keeps the program, a
+// fresh address loads the page and starts one within 2 s, and what finds no
+// slot gets a 503 with a sentence, never a reset.
+{
+  const r = await startClassroom([], { prefix: ['prlimit', '--nofile=400:400', '--'] });
+  const h = new URL(r.base).host;
+  const running = await post(r.base, '/api/start', { name: 'Ida', program: 'vestro' });
+  const ida = socket(r.base, { first: 'attach ' + running.body.session });
+  await waitFor("Ida's program", () => ida.bytes.toString().includes('problem'), 10000);
+  const WebSocket = (await import('./lib.mjs')).require('ws');
+  let flooding = true;
+  const tally = { opened: 0, answered503: 0, reset: 0 };
+  const floods = [];
+  for (let a = 0; a < 4; a++) {
+    floods.push((async () => {
+      const open = new Set();
+      while (flooding) {
+        if (open.size >= 300) { await sleep(5); continue; }
+        const ws = new WebSocket(`ws://${h}/ws`, { origin: `http://${h}`, localAddress: `127.0.8.${10 + a}` });
+        open.add(ws);
+        ws.on('open', () => { tally.opened++; });
+        ws.on('unexpected-response', (req, res) => { if (res.statusCode === 503) tally.answered503++; open.delete(ws); });
+        ws.on('error', (e) => { if (e.code === 'ECONNRESET') tally.reset++; open.delete(ws); });
+        ws.on('close', () => open.delete(ws));
+        await sleep(1);
+      }
+      for (const ws of open) ws.terminate();
+    })());
+  }
+  await sleep(3000);
+  const began = Date.now();
+  const fresh = client(r.base, '127.0.8.50');
+  const page = await fresh.ask(`GET / HTTP/1.1\nHost: ${h}\n\n`);
+  const start = await fresh.ask(form(h, '/api/start', { name: 'Jo', program: 'menu' }));
+  const took = Date.now() - began;
+  fresh.close();
+  ida.ws.send(Buffer.from('x'));
+  const idaBefore = ida.bytes.length;
+  await waitFor("Ida's key answered", () => ida.bytes.length > idaBefore, 5000).catch(() => {});
+  const idaAnswered = ida.bytes.length > idaBefore && !ida.closed;
+  flooding = false;
+  await Promise.all(floods);
+  console.log(`idle WebSockets from four addresses: ${tally.opened} opened, ${tally.answered503} answered 503, ` +
+              `${tally.reset} reset; a fresh address: page ${page?.status} and program ${start?.status} in ${took} ms; ` +
+              `a running student ${idaAnswered ? 'kept' : 'lost'} the program`);
+  expect(page?.status === 200 && start?.status === 200 && took < 2000,
+         `a fresh address beside the flood: ${page?.status} ${start?.status} after ${took} ms`);
+  expect(idaAnswered, 'a running student lost the program to the flood');
+  expect(tally.reset === 0, `${tally.reset} connections reset`);
+  ida.ws.terminate();
   await r.stop();
 }
 
@@ -531,4 +589,4 @@ for (const cap of [null, 50]) {
 
 fs.rmSync(scratch, { recursive: true, force: true });
 if (failed) { console.error(`${failed} refusal(s) failed`); process.exit(1); }
-console.log(`${cases.length + 9} refusals held, and the limits`);
+console.log(`${cases.length + 11} refusals held, and the limits`);

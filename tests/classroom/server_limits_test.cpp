@@ -13,7 +13,7 @@
 
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/session/change_gate.h"
-#include "classroom/session/key_allowance.h"
+#include "classroom/pty/key_allowance.h"
 #include "classroom/http/descriptor_limits.h"
 #include "classroom/http/host_check.h"
 #include "classroom/options.h"

@@ -5,7 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/json/parse.hpp>
 
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 #include "classroom/server/server.h"
 #include "session_folder.h"
 

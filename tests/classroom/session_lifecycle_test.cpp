@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "classroom/session/folder_watch.h"
-#include "classroom/session/input_queue.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/input_queue.h"
+#include "classroom/pty/pace_tick.h"
 #include "classroom/session/program_session.h"
 #include "classroom/session/session_clock.h"
 #include "classroom/session/session_end.h"

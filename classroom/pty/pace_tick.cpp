@@ -1,4 +1,4 @@
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/pace_tick.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>

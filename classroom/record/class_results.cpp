@@ -1,4 +1,4 @@
-#include "classroom/api/class_results.h"
+#include "classroom/record/class_results.h"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>

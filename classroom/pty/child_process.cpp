@@ -1,4 +1,4 @@
-#include "classroom/session/child_process.h"
+#include "classroom/pty/child_process.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "classroom/api/qr_svg.h"
+#include "classroom/text/qr_svg.h"
 
 #include <qrencode.h>
 

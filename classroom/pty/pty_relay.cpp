@@ -1,4 +1,4 @@
-#include "classroom/session/pty_relay.h"
+#include "classroom/pty/pty_relay.h"
 
 #include <errno.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "classroom/session/key_allowance.h"
+#include "classroom/pty/key_allowance.h"
 
 #include <algorithm>
 

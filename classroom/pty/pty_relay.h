@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classroom/session/input_queue.h"
-#include "classroom/session/pace_tick.h"
+#include "classroom/pty/input_queue.h"
+#include "classroom/pty/pace_tick.h"
 
 namespace classroom {
 

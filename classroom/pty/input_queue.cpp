@@ -1,4 +1,4 @@
-#include "classroom/session/input_queue.h"
+#include "classroom/pty/input_queue.h"
 
 namespace classroom {
 

@@ -1,4 +1,4 @@
-#include "classroom/session/session_screen.h"
+#include "classroom/screen/session_screen.h"
 
 #include "classroom/screen/snapshot.h"
 
