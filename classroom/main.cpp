@@ -19,6 +19,7 @@
 #include "classroom/text/names.h"
 #include "classroom/options.h"
 #include "classroom/sandbox/sandbox.h"
+#include "classroom/sandbox/seccomp_filter.h"
 #include "classroom/server/server.h"
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
@@ -89,15 +90,40 @@ bool keepTeacherCode(const std::string& dataFolder, const std::string& code, boo
 std::string trySandbox(const classroom::ServerSettings& settings) {
   std::string folder = settings.dataFolder + "/.sandbox-trial-XXXXXX";
   if (!::mkdtemp(folder.data())) return "cannot make a folder for the trial sandbox: " + std::string(std::strerror(errno));
-  auto argv = classroom::sessionSandbox(settings, "/bin/sh", folder, {{"PATH", "/usr/bin:/bin"}});
+  std::optional<classroom::SandboxUser> user;
+  classroom::SandboxUsers users;
+  if (settings.userPerSession) {
+    user = users.take();
+    if (::chown(folder.c_str(), user->uid, user->gid) != 0) {
+      int e = errno;
+      ::rmdir(folder.c_str());
+      return "cannot give the trial's folder to its user: " + std::string(std::strerror(e));
+    }
+  }
+  auto argv = classroom::sessionSandbox(settings, "/bin/sh", folder, {{"PATH", "/usr/bin:/bin"}}, user);
   argv.insert(argv.end(), {"-c",
-                           "for p; do [ -x \"$p\" ] || { echo \"$p cannot be found inside the sandbox\" >&2; exit 1; }; "
+                           "for p; do [ -x \"$p\" ] || { echo \"$p cannot be run inside the sandbox\" >&2; exit 1; }; "
                            "done",
                            "sh"});
   for (const auto& [name, path] : settings.programs) argv.push_back(path);
-  std::string why = classroom::sandboxTrial(argv);
+  int filter = settings.seccomp.empty() ? -1 : classroom::seccompDescriptor(settings.seccomp);
+  std::string why = filter < 0 && !settings.seccomp.empty()
+                        ? "cannot hand the system-call filter over: " + std::string(std::strerror(errno))
+                        : classroom::sandboxTrial(argv, filter);
+  if (filter >= 0) ::close(filter);
   ::rmdir(folder.c_str());
   return why;
+}
+
+// Readies the sandbox in `settings`: "" when it works here, otherwise why not.
+std::string prepareSandbox(classroom::ServerSettings& settings) {
+  settings.bwrap = "/usr/bin/bwrap";
+  if (!isProgram(settings.bwrap)) return "bubblewrap is not installed (" + settings.bwrap + ")";
+  std::string error;
+  settings.seccomp = classroom::seccompProgram(error);
+  if (settings.seccomp.empty()) return "no system-call filter: " + error;
+  settings.userPerSession = ::geteuid() == 0;
+  return trySandbox(settings);
 }
 
 // What the settings are made of on this machine.
@@ -127,6 +153,9 @@ int fail(int status, const std::string& why) {
 
 int main(int argc, char** argv) {
   using namespace classroom;
+  // Whatever the umask it was started with, what the classroom and its
+  // programs make is its user's alone.
+  ::umask(077);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
   auto parsed = parseOptions(args);
@@ -146,9 +175,20 @@ int main(int argc, char** argv) {
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
   std::string error;
   if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
-  if (o.sandbox) {
-    std::string why = trySandbox(settings);
-    if (!why.empty()) return fail(2, "--sandbox cannot work here: " + why);
+
+  // The sandbox wherever bubblewrap works, unless --no-sandbox.
+  if (o.sandbox == SandboxMode::off) {
+    settings.sandboxOff = "the classroom was started with --no-sandbox";
+  } else if (std::string why = prepareSandbox(settings); !why.empty()) {
+    if (o.sandbox == SandboxMode::required) return fail(2, "--sandbox cannot work here: " + why);
+    settings.bwrap.clear();
+    settings.seccomp.clear();
+    settings.userPerSession = false;
+    settings.sandboxOff = "the sandbox cannot work on this machine: " + why;
+    std::fprintf(stderr,
+                 "classroom: warning: the programs run WITHOUT a sandbox, with the classroom's own rights: %s\n"
+                 "classroom: (--no-sandbox starts without one and without this warning; --sandbox refuses to start)\n",
+                 why.c_str());
   }
   StaticFiles files;
   if (!files.load(webFolder(settings.suiteFolder), error)) return fail(1, error);

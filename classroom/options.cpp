@@ -66,7 +66,10 @@ const std::vector<OptionText>& optionTexts() {
         {{"max-seats-per-address", true}, "N",
          "the most programs one client address runs at once, an IPv6 address counted by its /64 (default " +
              std::to_string(d.maxSeatsPerAddress) + ")"},
-        {{"sandbox", false}, nullptr, "run each program under bubblewrap; no start where it cannot work (default: off)"},
+        {{"sandbox", false}, nullptr,
+         "run each program under bubblewrap, and refuse to start where it cannot work (default: a sandbox "
+         "wherever bubblewrap works, tried at start)"},
+        {{"no-sandbox", false}, nullptr, "run the programs without a sandbox, with the classroom's own rights"},
         {{"help", false}, nullptr, "show this help and exit"},
         {{"version", false}, nullptr, "show the version and exit"},
     };
@@ -166,8 +169,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   if (!line.operands.empty()) return {std::nullopt, con::extraOperand(line.operands.front())};
   Options o;
   for (const auto& [a, v] : line.options) {
-    if (a == "sandbox") {
-      o.sandbox = true;
+    if (a == "sandbox" || a == "no-sandbox") {
+      const SandboxMode mode = a == "sandbox" ? SandboxMode::required : SandboxMode::off;
+      if (o.sandbox != SandboxMode::automatic && o.sandbox != mode)
+        return {std::nullopt, "--sandbox and --no-sandbox cannot both be given"};
+      o.sandbox = mode;
     } else if (a == "host") {
       o.host = v;
     } else if (a == "port") {
@@ -261,7 +267,7 @@ SettingsResult settingsFromOptions(const Options& o, const MachineFacts& facts, 
   if (settings.programs.empty()) return refuse(1, "none of the suite's programs is in " + facts.suiteFolder);
   settings.printerFolder = facts.printerFolder;
   if (settings.printerFolder.empty()) r.notes.push_back("the stand-in printer is missing: kaldr2 cannot print");
-  if (o.sandbox) {
+  if (o.sandbox == SandboxMode::required) {
     settings.bwrap = "/usr/bin/bwrap";
     if (!facts.isProgram(settings.bwrap)) return refuse(2, "--sandbox needs bubblewrap (" + settings.bwrap + ")");
   }

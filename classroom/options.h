@@ -12,6 +12,10 @@ namespace classroom {
 // (ps), a file or the environment does not.
 enum class CodeSource { none, commandLine, file, environment };
 
+// Whether the programs run under bubblewrap: wherever it works (tried once
+// at start), always (no start without it: --sandbox) or never (--no-sandbox).
+enum class SandboxMode { automatic, required, off };
+
 struct Options {
   // Connections one client address may hold at once: a school's whole
   // class of 250 behind one address, with its pages' connections.
@@ -30,7 +34,7 @@ struct Options {
   int maxSessions = 60;
   int maxPerAddress = kDefaultMaxPerAddress;
   int maxSeatsPerAddress = 40;  // programs one client address runs at once: a class behind one school router
-  bool sandbox = false;
+  SandboxMode sandbox = SandboxMode::automatic;
 };
 
 inline constexpr std::size_t kMinTeacherCode = 10;

@@ -33,7 +33,8 @@ list=(
   fonts-dejavu-core  # the terminal's font in the page, cut down by the build
   python3-fonttools  # ... with fontTools' subsetter
   python3-brotli     # ... into WOFF2
-  bubblewrap         # --sandbox
+  bubblewrap         # the programs' sandbox
+  libseccomp-dev     # the sandbox's system-call filter
   @tests
   libgtest-dev
   libbenchmark-dev

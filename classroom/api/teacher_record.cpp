@@ -42,7 +42,8 @@ Reply teacherClass(ClassView& view, const Request& req) {
                       {"days", std::move(days)},
                       {"record", sessionsList(record.sessions(day))},
                       {"aviorn", aviornTable(record.games(day))},
-                      {"diskFull", view.diskFull()}});
+                      {"diskFull", view.diskFull()},
+                      {"sandboxOff", view.settings().sandboxOff}});
   });
 }
 

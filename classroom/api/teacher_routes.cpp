@@ -11,6 +11,7 @@
 #include "classroom/text/qr_svg.h"
 #include "classroom/api/student_routes.h"
 #include "classroom/files/cast_recorder.h"
+#include "classroom/files/plain_file.h"
 #include "classroom/http/http_util.h"
 #include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
@@ -56,18 +57,14 @@ Reply teacherCast(ClassView& view, const Request& req) {
   // Running, or ended: then only its row in the record is left.
   auto row = id.empty() ? std::nullopt : view.record().session(id);
   if (!row) return errorReply(404, "No such recording.");
-  const std::string path = row->folder + "/" + kCastFileName;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errorReply(404, "No such recording.");
-  struct stat st {};
-  bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  std::string body;
-  char buf[65536];
-  ssize_t n = 0;
-  while (plain && (n = ::read(fd, buf, sizeof buf)) > 0) body.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  if (!plain || n < 0) return errorReply(404, "No such recording.");
-  return download("application/x-asciicast", std::move(body), folderName(row->name) + "-" + row->program + ".cast");
+  // The program may have put anything in its folder under that name: a
+  // link is not followed, a FIFO neither opened to block nor read.
+  const int dirFd = ::open(row->folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return errorReply(404, "No such recording.");
+  auto body = readPlainFileAt(dirFd, kCastFileName, kMaxCastBytes);
+  ::close(dirFd);
+  if (!body) return errorReply(404, "No such recording.");
+  return download("application/x-asciicast", std::move(*body), folderName(row->name) + "-" + row->program + ".cast");
 }
 
 Reply teacherEnd(ClassView& view, const Request& req) {

@@ -98,11 +98,17 @@ std::string castEvent(double seconds, const std::string& content) {
   return std::string("[") + time + ", \"o\", \"" + content + "\"]\n";
 }
 
+std::string castMarker(double seconds, const std::string& jsonText) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.6f", seconds);
+  return std::string("[") + time + ", \"m\", \"" + jsonText + "\"]\n";
+}
+
 CastRecorder::CastRecorder(const std::string& path, const std::string& title, Clock::time_point start,
-                           std::time_t wallStart)
-    : start_(start), last_(start) {
+                           std::time_t wallStart, ScreenNow screenNow)
+    : start_(start), last_(start), screenNow_(std::move(screenNow)) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
-  if (fd_ >= 0) write(castHeader(wallStart, title));
+  if (fd_ >= 0 && !write(castHeader(wallStart, title))) close();  // no room even for the header
 }
 
 CastRecorder::~CastRecorder() { close(); }
@@ -110,46 +116,68 @@ CastRecorder::~CastRecorder() { close(); }
 void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
   if (fd_ < 0) return;
   std::string text = castText(carry_, bytes);
-  if (text.empty()) return;
+  if (text.empty() && !gapSince_) return;
   if (at < last_) at = last_;  // the times of a recording never go back
   last_ = at;
-  if (held_.empty()) heldSince_ = Clock::now();
-  held_ += castEvent(std::chrono::duration<double>(at - start_).count(), text);
+  if (gapSince_) {
+    if (at < nextTry_) return;
+    nextTry_ = at + std::chrono::seconds(1);
+    char label[96];
+    std::snprintf(label, sizeof label, "%.1f s of the recording lost: the disk was full",
+                  std::chrono::duration<double>(at - *gapSince_).count());
+    std::string lines = castMarker(seconds(at), label);
+    if (screenNow_) {
+      std::string carry;
+      text = castText(carry, "\x1b[0m\x1b[H\x1b[2J" + screenNow_());
+    }
+    if (!text.empty()) lines += castEvent(seconds(at), text);
+    if (write(lines)) gapSince_.reset();
+    return;
+  }
+  if (held_.empty()) {
+    heldSince_ = Clock::now();
+    heldFrom_ = at;
+  }
+  held_ += castEvent(seconds(at), text);
   if (held_.size() >= kBlock || Clock::now() - heldSince_ >= kHeldAtMost) flush();
 }
 
 void CastRecorder::flush() {
   if (fd_ < 0 || held_.empty()) return;
-  write(held_);
+  if (!write(held_)) {
+    // No room: what was held is lost, the gap begins with it.
+    gapSince_ = heldFrom_;
+    nextTry_ = last_ + std::chrono::seconds(1);
+  }
   held_.clear();
   if (held_.capacity() > kBlock * 2) std::string().swap(held_);
 }
 
 void CastRecorder::close() {
   if (fd_ < 0) return;
-  if (!carry_.empty()) {
-    carry_.clear();
-    held_ += castEvent(std::chrono::duration<double>(last_ - start_).count(), kReplacement);
-  }
+  if (!carry_.empty() && !gapSince_) held_ += castEvent(seconds(last_), kReplacement);
+  carry_.clear();
   flush();
-  if (fd_ >= 0) ::close(fd_);
+  ::close(fd_);
   fd_ = -1;
   std::string().swap(held_);
 }
 
-void CastRecorder::write(const std::string& line) {
+bool CastRecorder::write(const std::string& lines) {
   std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+  while (done < lines.size()) {
+    ssize_t n = ::write(fd_, lines.data() + done, lines.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      // A full disk: the recording stops here rather than keep a broken line.
-      ::close(fd_);
-      fd_ = -1;
-      return;
+      // No room: what went out of these lines is taken back, so that the
+      // file ends with a whole line.
+      if (done > 0) (void)!::ftruncate(fd_, whole_);
+      return false;
     }
     done += static_cast<std::size_t>(n);
   }
+  whole_ += static_cast<off_t>(lines.size());
+  return true;
 }
 
 std::string recordingsList(const std::vector<StudentFolder>& folders) {

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <optional>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,8 @@
 namespace classroom {
 
 inline constexpr const char* kCastFileName = "session.cast";
+// The most of a recording read back for Replay and Download.
+inline constexpr std::size_t kMaxCastBytes = 256u << 20;
 
 // The header line, newline included: 80 by 25, the wall-clock start and a
 // title.
@@ -29,17 +34,29 @@ std::string castText(std::string& carry, std::string_view bytes);
 // One event line, newline included: the time to the microsecond.
 std::string castEvent(double seconds, const std::string& content);
 
+// A marker line ("m"), which players show as a point of the timeline.
+std::string castMarker(double seconds, const std::string& jsonText);
+
 class CastRecorder {
  public:
   using Clock = std::chrono::steady_clock;
+  // Gives the bytes that paint the screen as it is now.
+  using ScreenNow = std::function<std::string()>;
   // Creates `path` (never through a link, never over a file there); writes
   // the header. A recorder that could not create its file records nothing.
-  CastRecorder(const std::string& path, const std::string& title, Clock::time_point start, std::time_t wallStart);
+  // The file only ever holds whole lines: a line the disk has no room for
+  // is taken back, and the output of the time without room is lost; at
+  // most once a second after that the recorder tries again, and once there
+  // is room it goes on with a marker of the gap and the screen as it is
+  // then (from `screenNow`; without it, the output that came).
+  CastRecorder(const std::string& path, const std::string& title, Clock::time_point start, std::time_t wallStart,
+               ScreenNow screenNow = {});
   ~CastRecorder();
   CastRecorder(const CastRecorder&) = delete;
   CastRecorder& operator=(const CastRecorder&) = delete;
 
   bool recording() const { return fd_ >= 0; }
+  bool inGap() const { return gapSince_.has_value(); }
   // The event is kept and written with those before it once they fill a
   // block, once the oldest kept is a second old, or at flush() or close():
   // one write a second for a program that draws all the time.
@@ -50,14 +67,20 @@ class CastRecorder {
   static constexpr auto kHeldAtMost = std::chrono::seconds(1);
 
  private:
-  void write(const std::string& line);
+  bool write(const std::string& lines);
+  double seconds(Clock::time_point at) const { return std::chrono::duration<double>(at - start_).count(); }
 
   int fd_ = -1;
   std::string held_;
-  Clock::time_point heldSince_{};
+  Clock::time_point heldSince_{};  // by the clock, when the first held came
+  Clock::time_point heldFrom_{};   // the recording's time of the first held
   Clock::time_point start_;
   Clock::time_point last_;
   std::string carry_;
+  ScreenNow screenNow_;
+  off_t whole_ = 0;                             // the bytes of whole lines in the file
+  std::optional<Clock::time_point> gapSince_;  // no room since then
+  Clock::time_point nextTry_{};
 };
 
 // For Collect: a line per session that has a recording, "name (program):

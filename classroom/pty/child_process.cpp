@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +47,17 @@ Child startChild(const Launch& launch) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::close_range(3, ~0U, 0);
+    if (launch.passFd >= 0) {
+      if (launch.passFd == 3) {
+        ::fcntl(3, F_SETFD, 0);
+      } else if (::dup2(launch.passFd, 3) != 3) {
+        _exit(127);
+      }
+      ::close_range(4, ~0U, 0);
+    } else {
+      ::close_range(3, ~0U, 0);
+    }
+    ::umask(077);
     if (::chdir(launch.folder.c_str()) != 0) _exit(127);
     ::execve(launch.path.c_str(), argv.data(), envp.data());
     _exit(127);

@@ -15,6 +15,7 @@ struct Launch {
   std::vector<std::string> argv;                         // argv[0] first
   std::vector<std::pair<std::string, std::string>> env;  // the whole environment
   std::string folder;                                    // the working folder
+  int passFd = -1;                                       // when not -1, its descriptor 3 (bubblewrap's filter)
 };
 
 struct Child {
@@ -23,7 +24,8 @@ struct Child {
 };
 
 // The program runs 80 by 25 with default signal dispositions, an empty signal
-// mask and no other open files; {-1, -1} with errno set when it cannot start.
+// mask, no other open files (but `passFd`) and umask 077, so that what it
+// writes is its user's alone; {-1, -1} with errno set when it cannot start.
 Child startChild(const Launch& launch);
 
 // The fixed environment of every program: TERM, LANG, PATH (the stand-in

@@ -1,7 +1,9 @@
 #include "classroom/sandbox/sandbox.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,31 +16,72 @@ extern char** environ;
 
 namespace classroom {
 
-std::vector<std::string> sandboxArgv(const std::string& bwrap, const std::string& program, const std::string& folder,
-                                     const std::vector<std::string>& readOnly,
-                                     const std::vector<std::pair<std::string, std::string>>& env) {
-  std::vector<std::string> argv = {bwrap,
+SandboxLimits sessionLimits() {
+  SandboxLimits limits;
+#if defined(__SANITIZE_ADDRESS__)
+  limits.memoryBytes = 0;
+#endif
+  return limits;
+}
+
+namespace {
+
+// The folders above a bound path, where bubblewrap has to make them, open
+// to the program's user to pass through (they hold nothing but the path):
+// made otherwise, they would keep the host folders' modes, closed to it.
+void openAbove(std::vector<std::string>& argv, const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    argv.insert(argv.end(), {"--perms", "0755", "--dir", path.substr(0, slash)});
+}
+
+}  // namespace
+
+std::vector<std::string> sandboxArgv(const SandboxCall& call) {
+  std::vector<std::string> argv = {call.bwrap,
                                    "--unshare-net",  // no network: only a loopback of its own
                                    "--unshare-pid",
                                    "--unshare-ipc",
                                    "--unshare-uts",
                                    "--die-with-parent",
-                                   "--cap-drop",
-                                   "ALL",
                                    "--clearenv"};
+  if (!call.user) {
+    // A user namespace of its own, in which it can make no further one.
+    // With root's privileges there is none: the switch of user below
+    // drops them.
+    argv.insert(argv.end(), {"--unshare-user", "--disable-userns", "--cap-drop", "ALL"});
+  }
+  if (call.seccompFd >= 0) argv.insert(argv.end(), {"--seccomp", std::to_string(call.seccompFd)});
   // The fresh folders first: a read-only path below one of them (a suite
   // under /tmp) is then bound on top of it rather than hidden by it.
-  argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp"});
-  for (const auto& path : readOnly) {
+  argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev", "--perms", "1777", "--size",
+                           std::to_string(call.limits.tmpBytes), "--tmpfs", "/tmp"});
+  for (const auto& path : call.readOnly) {
     // --ro-bind-try: a system path that this machine lacks (/lib64 on some)
     // is left out instead of failing the start.
+    openAbove(argv, path);
     argv.insert(argv.end(), {"--ro-bind-try", path, path});
   }
+  openAbove(argv, call.folder);
   // The session's own folder last, so that it is writable even inside a
   // read-only path given above.
-  argv.insert(argv.end(), {"--bind", folder, folder, "--chdir", folder});
-  for (const auto& [name, value] : env) argv.insert(argv.end(), {"--setenv", name, value});
-  argv.insert(argv.end(), {"--", program});
+  argv.insert(argv.end(), {"--bind", call.folder, call.folder, "--chdir", call.folder});
+  // Nothing else to write: the root and /dev (whose devices still work) are
+  // read-only.
+  argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
+  for (const auto& [name, value] : call.env) argv.insert(argv.end(), {"--setenv", name, value});
+  argv.push_back("--");
+  if (call.user) {
+    const std::string uid = std::to_string(call.user->uid), gid = std::to_string(call.user->gid);
+    argv.insert(argv.end(), {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups",
+                             "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"});
+  }
+  // The limits are set inside the user namespace (or as the session's own
+  // user), so that the count of processes is the session's alone.
+  std::vector<std::string> limits = {"/usr/bin/prlimit", "--nproc=" + std::to_string(call.limits.processes),
+                                     "--fsize=" + std::to_string(call.limits.fileBytes)};
+  if (call.limits.memoryBytes > 0) limits.push_back("--as=" + std::to_string(call.limits.memoryBytes));
+  argv.insert(argv.end(), limits.begin(), limits.end());
+  argv.insert(argv.end(), {"--", call.program});
   return argv;
 }
 
@@ -46,7 +89,7 @@ std::vector<std::string> sandboxSystemPaths() {
   return {"/usr", "/bin", "/lib", "/lib64", "/etc/ld.so.cache", "/etc/localtime", "/etc/terminfo"};
 }
 
-std::string sandboxTrial(const std::vector<std::string>& argv) {
+std::string sandboxTrial(const std::vector<std::string>& argv, int passFd) {
   if (argv.empty()) return "nothing to run";
   int err[2];
   if (::pipe2(err, O_CLOEXEC) != 0) return std::string("no pipe: ") + std::strerror(errno);
@@ -55,6 +98,7 @@ std::string sandboxTrial(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -96,6 +140,13 @@ std::string sandboxTrial(const std::vector<std::string>& argv) {
   if (!text.empty()) return text;
   if (WIFSIGNALED(status)) return "the trial sandbox was ended by signal " + std::to_string(WTERMSIG(status));
   return "the trial sandbox ended with status " + std::to_string(WEXITSTATUS(status));
+}
+
+SandboxUser SandboxUsers::take() {
+  unsigned uid = kFirstUid;
+  while (taken_.count(uid) || ::getpwuid(uid) || ::getgrgid(uid)) ++uid;
+  taken_.insert(uid);
+  return {uid, uid};
 }
 
 }  // namespace classroom

@@ -18,6 +18,7 @@
 #include "classroom/text/names.h"
 #include "classroom/session/program_session.h"
 #include "classroom/sandbox/sandbox.h"
+#include "classroom/sandbox/seccomp_filter.h"
 
 namespace classroom {
 
@@ -62,11 +63,20 @@ void Server::addressClosed(const std::string& address) {
 
 std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
                                         const std::string& folder,
-                                        const std::vector<std::pair<std::string, std::string>>& env) {
-  std::vector<std::string> readOnly = sandboxSystemPaths();
-  readOnly.push_back(settings.suiteFolder);
-  if (!settings.printerFolder.empty()) readOnly.push_back(settings.printerFolder);
-  return sandboxArgv(settings.bwrap, program, folder, readOnly, env);
+                                        const std::vector<std::pair<std::string, std::string>>& env,
+                                        std::optional<SandboxUser> user) {
+  SandboxCall call;
+  call.bwrap = settings.bwrap;
+  call.program = program;
+  call.folder = folder;
+  call.readOnly = sandboxSystemPaths();
+  call.readOnly.push_back(settings.suiteFolder);
+  if (!settings.printerFolder.empty()) call.readOnly.push_back(settings.printerFolder);
+  call.env = env;
+  if (!settings.seccomp.empty()) call.seccompFd = 3;
+  call.limits = sessionLimits();
+  call.user = user;
+  return sandboxArgv(call);
 }
 
 bool Server::openRecord(std::string& error) {
@@ -302,6 +312,16 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
   }
   if (folder.empty()) return errorReply(500, "The classroom cannot make a folder for this session.");
   ::mkdir((folder + "/printouts").c_str(), 0700);
+  const bool sandboxed = !settings_.bwrap.empty();
+  std::optional<SandboxUser> user;
+  if (sandboxed && settings_.userPerSession) {
+    user = sandboxUsers_.take();
+    for (const std::string& f : {folder, folder + "/printouts"})
+      if (::chown(f.c_str(), user->uid, user->gid) != 0) {
+        sandboxUsers_.give(*user);
+        return errorReply(500, "The classroom cannot give this session's folder to its program.");
+      }
+  }
 
   std::string id = randomToken(12);
   std::string secret = randomToken(32);
@@ -313,19 +333,35 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
   Launch launch;
   launch.folder = folder;
   launch.env = programEnvironment(settings_.printerFolder, folder);
-  if (settings_.options.sandbox) {
-    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env);
+  int filter = -1;
+  if (sandboxed) {
+    launch.argv = sessionSandbox(settings_, it->second, folder, launch.env, user);
     launch.path = settings_.bwrap;
     launch.env.clear();
+    if (!settings_.seccomp.empty() && (filter = seccompDescriptor(settings_.seccomp)) < 0) {
+      if (user) sandboxUsers_.give(*user);
+      return errorReply(500, "The program could not be started.");
+    }
+    launch.passFd = filter;
   } else {
     launch.path = it->second;
     launch.argv = {program};
   }
+  std::weak_ptr<ProgramSession> weak = session;
   auto cast = std::make_shared<CastRecorder>(folder + "/" + kCastFileName, name + ": " + program,
-                                             CastRecorder::Clock::now(), std::time(nullptr));
+                                             CastRecorder::Clock::now(), std::time(nullptr), [weak] {
+                                               auto s = weak.lock();
+                                               return s ? s->redrawBytes() : std::string();
+                                             });
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
   casts_.push_back(cast);
-  if (!session->start(launch)) return errorReply(500, "The program could not be started.");
+  const bool running = session->start(launch);
+  if (filter >= 0) ::close(filter);
+  if (!running) {
+    if (user) sandboxUsers_.give(*user);
+    return errorReply(500, "The program could not be started.");
+  }
+  if (user) sandboxUserOf_[id] = *user;
   all_.push_back(session);
   byId_[id] = session;
   record_->sessionStarted({id, secret, typed, name, program, folder, std::time(nullptr)});
@@ -353,6 +389,10 @@ void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
+  if (auto user = sandboxUserOf_.find(s.id()); user != sandboxUserOf_.end()) {
+    sandboxUsers_.give(user->second);
+    sandboxUserOf_.erase(user);
+  }
   byId_.erase(s.id());
 }
 

@@ -20,6 +20,7 @@
 #include "classroom/http/host_check.h"
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
+#include "classroom/sandbox/sandbox.h"
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
@@ -34,12 +35,14 @@ class HttpConnection;
 class ProgramSession;
 class CastRecorder;
 
-// The bubblewrap command line of a session's program (--sandbox): nothing
-// of the data folder but the session's own folder; the system, the suite
-// and the stand-in printer read-only.
+// The bubblewrap command line of a session's program: nothing of the data
+// folder but the session's own folder; the system, the suite and the
+// stand-in printer read-only; the filter (when there is one) read from
+// descriptor 3; as `user` when given.
 std::vector<std::string> sessionSandbox(const ServerSettings& settings, const std::string& program,
                                         const std::string& folder,
-                                        const std::vector<std::pair<std::string, std::string>>& env);
+                                        const std::vector<std::pair<std::string, std::string>>& env,
+                                        std::optional<SandboxUser> user);
 
 class Server : public ClassView {
  public:
@@ -137,6 +140,8 @@ class Server : public ClassView {
   bool stopping_ = false;
   int connections_ = 0;
   std::map<std::string, int> perAddress_;
+  SandboxUsers sandboxUsers_;
+  std::map<std::string, SandboxUser> sandboxUserOf_;  // by session id
   std::set<HttpConnection*> http_;
   std::map<std::string, std::set<Slot*>> slots_;  // by client address
   int makingRoom_ = 0;                            // closed to make room, not yet gone

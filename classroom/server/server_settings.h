@@ -19,7 +19,13 @@ struct ServerSettings {
   std::string suiteFolder;                      // where the five programs are
   std::map<std::string, std::string> programs;  // name -> absolute path, only those present
   std::string printerFolder;                    // the stand-in lp's folder, "" if missing
-  std::string bwrap;                            // for --sandbox
+  // The sandbox: bubblewrap ("" runs the programs without one), its
+  // compiled system-call filter, and whether each session's program runs
+  // as a host user of its own (the classroom is root).
+  std::string bwrap;
+  std::string seccomp;
+  bool userPerSession = false;
+  std::string sandboxOff;  // why the programs run without a sandbox, for the teacher; "" when they have one
   std::string teacherCode;
   // The bytes free for the data folder (statvfs); a test gives its own.
   std::function<std::uint64_t(const std::string& folder)> freeBytes;

@@ -133,6 +133,8 @@ void ProgramSession::resumeOutput() {
   if (relay_ && !studentBehind()) relay_->resume();
 }
 
+std::string ProgramSession::redrawBytes() const { return screen_ ? screen_->redrawBytes() : ""; }
+
 void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
 
 bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {

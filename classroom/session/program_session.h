@@ -130,6 +130,7 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   void reaped();                // the exit status was taken
   void tick();                  // the limits judged by the clock, the figures caught up
 
+  std::string redrawBytes() const;  // the bytes that paint its screen as it is now; "" once ended
   std::string snapshot();  // the small picture of the screen, at most 2 s old; "" once ended
   AviornResult aviorn();   // the airline game's figures, when it has been seen
   void printoutsChanged();

@@ -338,6 +338,8 @@ import * as terminals from './terminal.js';
         drawDays(c.days, c.today);
         drawRecord(c.record.filter(inRound));
         document.getElementById('disk-full').hidden = !c.diskFull;
+        document.getElementById('sandbox-off').hidden = !c.sandboxOff;
+        document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
         rows = c.aviorn.filter(inRound);
         drawTable();
       }

@@ -5,12 +5,13 @@
 // teacher's page says the disk is full, a new student is told so and starts
 // nothing, and the conversation's last ideas and "quit" (which deletes
 // vestro's log while no copy can be written) are all in Collect; with room
-// again the saved copy gets every record.
+// again the saved copy gets every record, and the recording, whole lines
+// all through, goes on after a marker of the gap and plays in Replay.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { check, launchBrowser, shot, startClassroom, startStudent, typeLine, waitFor, waitForScreen } from './lib.mjs';
+import { check, launchBrowser, screenText, shot, startClassroom, startStudent, typeLine, waitFor, waitForScreen } from './lib.mjs';
 
 if (!process.getuid || process.getuid() !== 0) {
   console.log('SKIP: a tmpfs of its own needs root');
@@ -81,6 +82,38 @@ try {
   // Room again: the notice goes, and the end of the session makes the copy whole.
   fs.rmSync(filler);
   await waitFor('the notice gone', () => teacher.$eval('#disk-full', (e) => e.hidden));
+
+  // The recording: whole lines all through, and on again after a marker of
+  // the gap at the program's next output.
+  const cast = path.join(folder, 'session.cast');
+  // (A key now and then: the recorder tries again at an output a second or
+  // more after its last try.)
+  await waitFor('the recording on again', async () => {
+    if (fs.readFileSync(cast, 'utf8').includes('"m"')) return true;
+    await zoe.keyboard.press('Enter');
+    return false;
+  }, 20000, 500);
+  const lines = fs.readFileSync(cast, 'utf8').split('\n');
+  check(lines.pop() === '', 'the recording does not end with a whole line');
+  const broken = lines.filter((l) => { try { JSON.parse(l); return false; } catch (e) { return true; } });
+  const events = lines.slice(1).map((l) => { try { return JSON.parse(l); } catch (e) { return []; } });
+  const marker = events.findIndex((e) => e[1] === 'm');
+  const after = events.slice(marker + 1).filter((e) => e[1] === 'o').length;
+  console.log(`the recording through a full disk: ${lines.length} lines, ${broken.length} broken, ` +
+              `marker ${JSON.stringify(events[marker])}, ${after} events after it`);
+  check(broken.length === 0 && marker > 0 && after > 0 && /the disk was full/.test(events[marker][2]),
+        'the recording through a full disk: ' + JSON.stringify(broken));
+  // Replay plays it to its end: the screen as it was after the gap.
+  await teacher.click('#record button[aria-label="Replay Zoe (vestro)"]');
+  await teacher.waitForSelector('#replay:not([hidden])');
+  await teacher.$eval('#replay-position', (p) => { p.value = p.max; p.dispatchEvent(new Event('input')); });
+  const replayText = async () => teacher.evaluate(() =>
+    Array.from(document.querySelectorAll('#replay-screen .xterm-rows > div'), (r) => r.textContent).join('\n'));
+  const lastScreen = (await screenText(zoe)).join('\n').replace(/\u00a0/g, ' ');
+  const someLine = lastScreen.split('\n').map((l) => l.trim()).find((l) => l.length > 10);
+  await waitFor('the replay to show the screen after the gap: ' + someLine,
+                async () => (await replayText()).replace(/\u00a0/g, ' ').includes(someLine), 15000);
+  await shot(teacher, 'teacher-replay-after-full-disk');
   await room.stop();
   const saved = fs.readFileSync(path.join(folder, '.idea-saved'), 'latin1');
   check(saved.includes('the canteen has one till') && saved.includes('quit'), 'the copy after the disk had room: ' + saved);

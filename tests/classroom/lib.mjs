@@ -86,6 +86,17 @@ export function children(pid) {
   }
 }
 
+// The command names of every process under the classroom: a program in
+// its sandbox runs below bubblewrap's processes.
+export function descendantNames(pid) {
+  const rows = execFileSync('ps', ['-e', '-o', 'pid=,ppid=,comm='], { encoding: 'utf8' }).trim().split('\n')
+    .map((l) => l.trim().split(/\s+/));
+  const found = [];
+  const walk = (p) => { for (const [c, pp, comm] of rows) if (pp === String(p)) { found.push(comm); walk(c); } };
+  walk(pid);
+  return found;
+}
+
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
   for (const dir of (process.env.PATH || '').split(':')) {

@@ -3,8 +3,14 @@
 #include "classroom/files/cast_recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 
 #include "tests/classroom/session_folder.h"
 
@@ -117,6 +123,57 @@ TEST(CastRecorder, NeverWritesThroughALinkNorOverAFile) {
   CastRecorder again(folder / "other.cast", "x", CastRecorder::Clock::now(), 0);
   EXPECT_FALSE(again.recording());
   EXPECT_EQ(folder.read("other.cast"), "old");
+}
+
+// Out of room for a while (a file size limit stands in for a full disk, in
+// a child process of the test): the file only ever holds whole lines; the
+// output without room is lost; a try once a second; with room again, a
+// marker of the gap, the screen as it is then, and the recording goes on.
+// Each event is flushed at once here, as if each came a second after the last.
+TEST(CastRecorder, ThroughAFullDiskWholeLinesThenAMarkerOfTheGapAndTheScreen) {
+  test::SessionFolder folder;
+  const std::string path = folder / "session.cast";
+  const auto t0 = CastRecorder::Clock::time_point{} + 100s;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    CastRecorder r(path, "t", t0, 0, [] { return std::string("SCREEN"); });
+    struct stat st {};
+    rlimit was{};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    if (::stat(path.c_str(), &st) != 0) _exit(10);
+    // Room for two events of 40 bytes and half of a third.
+    rlimit small{static_cast<rlim_t>(st.st_size) + 100, was.rlim_max};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(11);
+    for (int i = 0; i < 20; ++i) {
+      r.output(std::string(20, static_cast<char>('a' + i)), t0 + i * 100ms);
+      r.flush();
+    }
+    if (!r.inGap()) _exit(12);
+    r.output("lost", t0 + 2500ms);  // tried, still no room
+    if (::setrlimit(RLIMIT_FSIZE, &was) != 0) _exit(13);
+    r.output("lost too", t0 + 2600ms);  // within a second of the last try
+    if (!r.inGap()) _exit(14);
+    r.output("after", t0 + 3600ms);
+    if (r.inGap()) _exit(15);
+    r.output("more", t0 + 3700ms);
+    r.close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  const std::string text = folder.read("session.cast");
+  const std::string a(20, 'a'), b(20, 'b');
+  const std::string events = text.substr(text.find('\n') + 1);
+  EXPECT_EQ(events, "[0.000000, \"o\", \"" + a + "\"]\n"
+                    "[0.100000, \"o\", \"" + b + "\"]\n"
+                    "[3.600000, \"m\", \"3.4 s of the recording lost: the disk was full\"]\n"
+                    "[3.600000, \"o\", \"\\u001b[0m\\u001b[H\\u001b[2JSCREEN\"]\n"
+                    "[3.700000, \"o\", \"more\"]\n");
+  std::printf("through a full disk: %zu lines, every one whole; after the gap: a marker, the screen, the output\n",
+              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
 TEST(RecordingsList, NamesEachSessionThatHasARecording) {

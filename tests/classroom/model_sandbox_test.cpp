@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "tests/classroom/pty_run.h"
@@ -24,6 +26,22 @@ namespace classroom {
 namespace {
 
 using Argv = std::vector<std::string>;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// The sandbox of `program` in `folder`, as the classroom's own user would
+// have it, or as `user` (a classroom run by root).
+Argv sandboxOf(const std::string& bwrap, const std::string& program, const std::string& folder, const Argv& readOnly,
+               const Env& env, std::optional<SandboxUser> user = std::nullopt) {
+  SandboxCall call;
+  call.bwrap = bwrap;
+  call.program = program;
+  call.folder = folder;
+  call.readOnly = readOnly;
+  call.env = env;
+  call.limits = sessionLimits();
+  call.user = user;
+  return sandboxArgv(call);
+}
 
 // The position of `seq` in `argv`, or -1.
 long find(const Argv& argv, const Argv& seq) {
@@ -32,20 +50,31 @@ long find(const Argv& argv, const Argv& seq) {
 }
 
 TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
-  const Argv argv = sandboxArgv("/usr/bin/bwrap", "/opt/suite/bin/vestro", "/srv/data/anna-x1y2",
+  const Argv argv = sandboxOf("/usr/bin/bwrap", "/opt/suite/bin/vestro", "/srv/data/anna-x1y2",
                                 {"/usr", "/etc", "/opt/suite"}, {{"TERM", "xterm-256color"}, {"HOME", "/srv/data/anna-x1y2"}});
   ASSERT_FALSE(argv.empty());
   EXPECT_EQ(argv.front(), "/usr/bin/bwrap");
   for (const char* flag : {"--unshare-net", "--unshare-pid", "--die-with-parent", "--clearenv"})
     EXPECT_NE(find(argv, {flag}), -1) << flag;
   EXPECT_NE(find(argv, {"--cap-drop", "ALL"}), -1);
+  EXPECT_NE(find(argv, {"--unshare-user", "--disable-userns"}), -1) << "no user namespace inside its own";
+  EXPECT_NE(find(argv, {"--remount-ro", "/"}), -1);
+  EXPECT_NE(find(argv, {"--remount-ro", "/dev"}), -1);
+  EXPECT_NE(find(argv, {"--size", std::to_string(SandboxLimits{}.tmpBytes), "--tmpfs", "/tmp"}), -1);
   EXPECT_EQ(find(argv, {"--new-session"}), -1) << "the pty must stay the controlling terminal";
   for (const char* path : {"/usr", "/etc", "/opt/suite"}) EXPECT_NE(find(argv, {"--ro-bind-try", path, path}), -1) << path;
   // Writable: the session's folder alone, at its own path, also the working folder.
   const long bind = find(argv, {"--bind", "/srv/data/anna-x1y2", "/srv/data/anna-x1y2"});
   EXPECT_NE(bind, -1);
   EXPECT_EQ(std::count(argv.begin(), argv.end(), "--bind"), 1);
-  EXPECT_EQ(find(argv, {"/srv/data"}), -1) << "DATA itself is never bound";
+  // DATA itself is never bound: the sandbox has only an empty folder of
+  // its own there, which its user may pass through.
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i] == "/srv/data") {
+      EXPECT_EQ(argv[i - 1], "--dir") << i;
+    }
+  }
+  EXPECT_NE(find(argv, {"--perms", "0755", "--dir", "/srv/data"}), -1);
   EXPECT_NE(find(argv, {"--chdir", "/srv/data/anna-x1y2"}), -1);
   // The fresh folders before every read-only path: a suite under /tmp is
   // bound over the private /tmp, not hidden by it.
@@ -65,6 +94,45 @@ TEST(SandboxArgv, OnlyTheSessionsFolderWritableNoNetworkNoOtherSessions) {
   ASSERT_GE(argv.size(), 2u);
   EXPECT_EQ(argv[argv.size() - 2], "--");
   EXPECT_EQ(argv.back(), "/opt/suite/bin/vestro");
+  EXPECT_EQ(find(argv, {"/usr/bin/setpriv"}), -1) << "the classroom's own user: nothing to switch";
+}
+
+// Root's classroom: bubblewrap keeps root's privileges for its mounts, then
+// the program is switched to its own host user with nothing left to gain;
+// the limits are set as that user, the filter read from the given descriptor.
+TEST(SandboxArgv, AsRootTheProgramRunsAsItsOwnUserWithLimitsAndTheFilter) {
+  SandboxCall call;
+  call.bwrap = "/usr/bin/bwrap";
+  call.program = "/usr/games/kaldr2";
+  call.folder = "/var/lib/classroom/ann-x";
+  call.seccompFd = 3;
+  call.limits = {64, 512LL << 20, 64LL << 20, 16LL << 20};
+  call.user = SandboxUser{1900000007, 1900000007};
+  const Argv argv = sandboxArgv(call);
+  EXPECT_NE(find(argv, {"--seccomp", "3"}), -1);
+  EXPECT_EQ(find(argv, {"--unshare-user"}), -1);
+  EXPECT_EQ(find(argv, {"--cap-drop"}), -1) << "the switch of user needs root's privileges";
+  const long setpriv = find(argv, {"/usr/bin/setpriv", "--reuid=1900000007", "--regid=1900000007", "--clear-groups",
+                                   "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"});
+  const long prlimit = find(argv, {"/usr/bin/prlimit", "--nproc=64", "--fsize=67108864", "--as=536870912", "--",
+                                   "/usr/games/kaldr2"});
+  EXPECT_GT(setpriv, find(argv, {"--"})) << "after bubblewrap's own options";
+  EXPECT_GT(prlimit, setpriv);
+  EXPECT_NE(find(argv, {"--size", "16777216", "--tmpfs", "/tmp"}), -1);
+  call.limits.memoryBytes = 0;
+  EXPECT_EQ(find(sandboxArgv(call), {"--as=536870912"}), -1) << "no address space limit when none is given";
+}
+
+TEST(SandboxUsers, EachRunningSessionItsOwnUserNoAccountOfTheMachine) {
+  SandboxUsers users;
+  const SandboxUser a = users.take(), b = users.take();
+  EXPECT_GE(a.uid, SandboxUsers::kFirstUid);
+  EXPECT_NE(a.uid, b.uid);
+  EXPECT_EQ(a.uid, a.gid);
+  EXPECT_EQ(::getpwuid(a.uid), nullptr);
+  users.give(a);
+  EXPECT_EQ(users.take().uid, a.uid) << "a user given back is taken again";
+  EXPECT_NE(users.take().uid, b.uid);
 }
 
 // ---- a real run --------------------------------------------------------------
@@ -93,7 +161,7 @@ class SandboxRun : public ::testing::Test {
     ASSERT_EQ(::mkdir(other_.c_str(), 0700), 0);
     std::ofstream(other_ + "/idea") << "ben's idea";
     // Can bubblewrap make its namespaces here (a container may forbid it)?
-    const Outcome probe = run(sandboxArgv(bwrap_, "/bin/true", mine_, systemPaths(), {}));
+    const Outcome probe = run(sandboxOf(bwrap_, "/bin/true", mine_, systemPaths(), {}));
     if (probe.status != 0) GTEST_SKIP() << "bubblewrap cannot make namespaces on this machine: " << probe.output;
   }
   void TearDown() override {
@@ -134,7 +202,7 @@ TEST_F(SandboxRun, WritesItsOwnFolderOnlySeesNoOtherSessionAndHasNoNetwork) {
   const Outcome reachable = run({"/bin/bash", "-c", "(exec 3<>/dev/tcp/127.0.0.1/" + port + ") && echo reached"});
   ASSERT_NE(reachable.output.find("reached"), std::string::npos) << "outside, the server answers";
 
-  const Argv argv = sandboxArgv(bwrap_, "/bin/bash", mine_, systemPaths(),
+  const Argv argv = sandboxOf(bwrap_, "/bin/bash", mine_, systemPaths(),
                                 {{"PWD", mine_}, {"OTHER", other_}, {"DATA", data_}, {"MINE_NAME", "anna-aaaa"},
                                  {"PORT", port}, {"PATH", "/usr/bin:/bin"}});
   Argv withScript = argv;
@@ -167,7 +235,7 @@ TEST_F(SandboxRun, NoCapabilitiesAndASuiteUnderTmpIsSeen) {
   ::chmod(suite, 0755);
   Argv readOnly = sandboxSystemPaths();
   readOnly.push_back(suite);
-  const Outcome out = run(sandboxArgv(bwrap_, tool, mine_, readOnly, {{"PATH", "/usr/bin:/bin"}}));
+  const Outcome out = run(sandboxOf(bwrap_, tool, mine_, readOnly, {{"PATH", "/usr/bin:/bin"}}));
   std::error_code ignored;
   std::filesystem::remove_all(suite, ignored);
   ASSERT_EQ(out.status, 0) << out.output;
@@ -185,8 +253,8 @@ TEST_F(SandboxRun, NoCapabilitiesAndASuiteUnderTmpIsSeen) {
 
 // A trial run tells why a sandbox fails, in bubblewrap's own words.
 TEST_F(SandboxRun, ATrialTellsWhyItFails) {
-  EXPECT_EQ(sandboxTrial(sandboxArgv(bwrap_, "/bin/true", mine_, systemPaths(), {})), "");
-  Argv bad = sandboxArgv(bwrap_, "/nowhere/program", mine_, systemPaths(), {});
+  EXPECT_EQ(sandboxTrial(sandboxOf(bwrap_, "/bin/true", mine_, systemPaths(), {})), "");
+  Argv bad = sandboxOf(bwrap_, "/nowhere/program", mine_, systemPaths(), {});
   EXPECT_NE(sandboxTrial(bad).find("/nowhere/program"), std::string::npos) << sandboxTrial(bad);
   Argv wrongOption = bad;
   wrongOption.insert(wrongOption.begin() + 1, "--no-such-option");
@@ -198,7 +266,7 @@ TEST_F(SandboxRun, ATrialTellsWhyItFails) {
 TEST_F(SandboxRun, VestroRunsInItsPseudoTerminalAndLogsIntoItsFolder) {
   Argv readOnly = sandboxSystemPaths();
   readOnly.push_back(SUITE_BIN_DIR);
-  const Argv argv = sandboxArgv(bwrap_, test::suiteProgram("vestro"), mine_, readOnly,
+  const Argv argv = sandboxOf(bwrap_, test::suiteProgram("vestro"), mine_, readOnly,
                                 {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"HOME", mine_}});
   test::PtyRun run(argv, mine_);
   ASSERT_TRUE(run.waitForText(19, "V    E    S    T     R     O")) << run.screen().rowText(1);

@@ -13,7 +13,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { bin, check, children, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
+import { bin, check, children, cookieOf, descendantNames, post, socket, startClassroom, waitFor } from './lib.mjs';
 
 const room = await startClassroom(['--teacher-code', 'teacher-code', '--max-sessions', '2'], { ignoreHangUp: true });
 const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
@@ -53,7 +53,7 @@ try {
   const waiting = async (c) => (await (await fetch(room.base + 'api/resume', { headers: c ? { Cookie: c } : {} })).json()).resume;
   a.ws.terminate();
   await waitFor('the lost connection seen: the program waits for its browser', async () => await waiting(cookie) === true);
-  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a lost connection');
+  check(descendantNames(room.proc.pid).includes('vestro'), 'the program ended with a lost connection');
   // A tab opened anew in that browser: no token of its own, the cookie names the program.
   check(await waiting('') === false && await waiting('classroom_session=x.y') === false, 'resume answers wrongly');
   a = socket(room.base, { first: 'attach', cookie });
@@ -65,7 +65,7 @@ try {
   a.ws.close(1000);
   await waitFor('the socket closed', () => a.closed);
   await waitFor('a reloaded program offered for resuming', async () => await waiting(cookie) === true);
-  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with a reload');
+  check(descendantNames(room.proc.pid).includes('vestro'), 'the program ended with a reload');
   a = socket(room.base, { first: 'attach ' + token });
   await waitFor('the screen redrawn after the reload', () => has(a, 'tell me the new definition.'));
   check(a.texts.some((t) => t.type === 'program' && t.name === 'vestro'), 'no word of the program at attach: ' + JSON.stringify(a.texts));
@@ -99,7 +99,7 @@ try {
   // A message over the cap ends that connection only.
   a.ws.send(Buffer.alloc(20000, 0x61));
   await waitFor('the oversized message refused', () => a.closed);
-  check(children(room.proc.pid).some((c) => c.includes('vestro')), 'the program ended with an oversized message');
+  check(descendantNames(room.proc.pid).includes('vestro'), 'the program ended with an oversized message');
   a = socket(room.base, { first: 'attach ' + token });
   await waitFor('reattached after the oversized message', () => has(a, 'tell me the new definition.'));
 

@@ -8,7 +8,7 @@ import { spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { check, post, socket, startClassroom, waitFor, bin } from './lib.mjs';
+import { check, cookieOf, post, socket, startClassroom, waitFor, bin } from './lib.mjs';
 
 const probe = spawnSync('/usr/bin/bwrap', ['--unshare-net', '--unshare-pid', '--ro-bind', '/', '/', '/bin/true']);
 if (probe.error || probe.status !== 0) {
@@ -26,19 +26,40 @@ function descendants(pid) {
 }
 
 // Where bubblewrap cannot make its namespaces, --sandbox refuses to start
-// (status 2) with bubblewrap's own reason, instead of programs that end at
-// once. Such a place is made with bubblewrap itself: a user namespace that
-// allows no more of them, and no capabilities.
-const jail = ['/usr/bin/bwrap', '--unshare-user', '--disable-userns', '--cap-drop', 'ALL', '--dev-bind', '/', '/', '--'];
+// (status 2) and says why, instead of programs that end at once; by
+// default the classroom starts without a sandbox and says so, on standard
+// error and on the teacher's page; --no-sandbox starts without one, saying
+// so only on the teacher's page. Such a place is made with bubblewrap
+// itself: a user namespace that allows no more of them, and no capabilities.
+const jail = ['/usr/bin/bwrap', '--unshare-user', '--disable-userns', '--cap-drop', 'ALL', '--die-with-parent', '--dev-bind', '/', '/', '--'];
 if (spawnSync(jail[0], [...jail.slice(1), '/bin/true']).status === 0) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-data-'));
   const r = spawnSync(jail[0], [...jail.slice(1), path.join(bin, 'classroom'), '--sandbox', '--port', '0', '--data', data],
                       { encoding: 'utf8', timeout: 20000 });
+  const left = fs.readdirSync(data);
   fs.rmSync(data, { recursive: true, force: true });
-  check(r.status === 2 && /--sandbox cannot work here: bwrap: .*(namespace|permitted)/i.test(r.stderr) && r.stdout === '',
+  check(r.status === 2 && /^classroom: --sandbox cannot work here: \S/.test(r.stderr) && r.stdout === '',
         `--sandbox without namespaces: ${r.status} ${r.stderr} ${r.stdout}`);
+  check(!left.some((f) => f.startsWith('.sandbox-trial')), 'the trial left its folder: ' + left);
+  for (const [args, warned] of [[[], true], [['--no-sandbox'], false]]) {
+    const room = await startClassroom([...args, '--teacher-code', 'teacher-code'], { prefix: jail });
+    try {
+      check(/WITHOUT a sandbox/.test(room.errors()) === warned, `${args}: standard error: ${room.errors()}`);
+      const teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
+      const state = await (await fetch(room.base + 'api/teacher/class', { headers: { Cookie: teacher } })).json();
+      check(warned ? /cannot work on this machine/.test(state.sandboxOff) : /--no-sandbox/.test(state.sandboxOff),
+            `${args}: the teacher is told: ${state.sandboxOff}`);
+      const start = await post(room.base, '/api/start', { name: 'Ida', program: 'vestro' });
+      const s = socket(room.base, { first: 'attach ' + start.body.session });
+      await waitFor('vestro without a sandbox', () => s.bytes.toString().includes('please tell me about your problem'));
+      s.ws.close(1000);
+    } finally {
+      await room.stop();
+      fs.rmSync(room.data, { recursive: true, force: true });
+    }
+  }
 } else {
-  console.log('no place without namespaces could be made here: the refusal at start is not tried');
+  console.log('no place without namespaces could be made here: the start without a sandbox is not tried');
 }
 
 // As the service runs it: a user of its own, no capabilities at all (an

@@ -21,7 +21,7 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(d.options->host, "127.0.0.1");
   EXPECT_EQ(d.options->port, 8437);
   EXPECT_EQ(d.options->maxSessions, 60);
-  EXPECT_FALSE(d.options->sandbox);
+  EXPECT_EQ(d.options->sandbox, SandboxMode::automatic);
   EXPECT_TRUE(d.options->classCode.empty());
 
   EXPECT_EQ(d.options->maxPerAddress, 1000);
@@ -39,12 +39,13 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options->classCode, "abcdef");
   EXPECT_EQ(all.options->teacherCode, "teach123");
   EXPECT_EQ(all.options->maxSessions, 2);
-  EXPECT_TRUE(all.options->sandbox);
+  EXPECT_EQ(all.options->sandbox, SandboxMode::required);
   EXPECT_EQ(all.options->maxPerAddress, 40);
   EXPECT_EQ(all.options->maxSeatsPerAddress, 250);
   EXPECT_EQ(all.options->publicHosts, (std::vector<std::string>{"class.example.org", "other.example"}));
   EXPECT_EQ(all.options->classCodeFile, "/c");
   EXPECT_EQ(all.options->teacherCodeFile, "/t");
+  EXPECT_EQ(parseOptions({"--no-sandbox"}).options->sandbox, SandboxMode::off);
 
   // The same with "=" and options shortened to what names them alone.
   auto joined = parseOptions({"--host=0.0.0.0", "--port=0", "--data=/srv/c", "--code=abc=def", "--max-sess=2",
@@ -57,7 +58,7 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(joined.options->maxSessions, 2);
   EXPECT_EQ(joined.options->maxPerAddress, 40);
   EXPECT_EQ(joined.options->publicHosts, (std::vector<std::string>{"class.example.org"}));
-  EXPECT_TRUE(joined.options->sandbox);
+  EXPECT_EQ(joined.options->sandbox, SandboxMode::required);
   EXPECT_EQ(joined.options->teacherCodeFile, "/t");
 }
 
@@ -83,6 +84,7 @@ TEST(Options, Refused) {
       {"--code-file", ""},
       {"--data", ""},
       {"--shell"},
+      {"--sandbox", "--no-sandbox"},
       {"aviorn"},
       {"--port="},
       {"--sandbox=yes"},
@@ -124,11 +126,11 @@ TEST(HttpUtil, Cookies) {
 }
 
 TEST(HttpUtil, JsonTextIsSafeInAPage) {
-  auto jsonString = [](std::string_view text) { return jsonText(boost::json::string(text)); };
-  EXPECT_EQ(jsonString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
-  EXPECT_EQ(jsonString("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
-  EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
-  EXPECT_EQ(jsonString("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+  auto literal = [](std::string_view text) { return jsonText(boost::json::string(text)); };
+  EXPECT_EQ(literal("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+  EXPECT_EQ(literal("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
+  EXPECT_EQ(literal(std::string("\x01", 1)), "\"\\u0001\"");
+  EXPECT_EQ(literal("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
 }
 
 TEST(HttpUtil, OriginMustNameTheHost) {
