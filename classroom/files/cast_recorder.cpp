@@ -113,7 +113,7 @@ CastRecorder::CastRecorder(const std::string& path, const std::string& title, Cl
 
 CastRecorder::~CastRecorder() { close(); }
 
-void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
+void CastRecorder::output(std::string_view bytes, Clock::time_point at, bool streaming) {
   if (fd_ < 0) return;
   std::string text = castText(carry_, bytes);
   if (text.empty() && !gapSince_) return;
@@ -139,7 +139,7 @@ void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
     heldFrom_ = at;
   }
   held_ += castEvent(seconds(at), text);
-  if (held_.size() >= kBlock || Clock::now() - heldSince_ >= kHeldAtMost) flush();
+  if (!streaming || held_.size() >= kBlock || Clock::now() - heldSince_ >= kHeldAtMost) flush();
 }
 
 void CastRecorder::flush() {

@@ -57,10 +57,12 @@ class CastRecorder {
 
   bool recording() const { return fd_ >= 0; }
   bool inGap() const { return gapSince_.has_value(); }
-  // The event is kept and written with those before it once they fill a
-  // block, once the oldest kept is a second old, or at flush() or close():
-  // one write a second for a program that draws all the time.
-  void output(std::string_view bytes, Clock::time_point at);
+  // Output of a program that draws on and on (`streaming`: its terminal is
+  // read at the pacing tick) is kept and written with the events before it
+  // once they fill a block, once the oldest kept is a second old, or at
+  // flush() or close(): one write a second for aviorn's ticking. Other
+  // output is written at once, after what was kept.
+  void output(std::string_view bytes, Clock::time_point at, bool streaming = false);
   void flush();
   void close();  // what is left in the carry goes out as U+FFFD
   static constexpr std::size_t kBlock = 16384;

@@ -353,7 +353,10 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
                                                auto s = weak.lock();
                                                return s ? s->redrawBytes() : std::string();
                                              });
-  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->addOutputObserver([cast, weak](std::string_view bytes) {
+    auto s = weak.lock();
+    cast->output(bytes, CastRecorder::Clock::now(), s && s->relayState() == PtyRelay::ReadState::Paced);
+  });
   casts_.push_back(cast);
   const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);

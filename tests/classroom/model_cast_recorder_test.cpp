@@ -81,15 +81,16 @@ TEST(CastRecorder, WritesTheHeaderAndOneEventPerOutput) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-// Events are held and written a block at a time (or at a flush, which the
-// server makes every second): a ticking program costs no write per frame.
+// A streaming program's events are held and written a block at a time (or at
+// a flush, which the server makes every second): a ticking program costs no
+// write per frame. Other output is written at once, after what was held.
 TEST(CastRecorder, HoldsEventsUntilABlockOrAFlush) {
   test::SessionFolder folder;
   const auto t0 = CastRecorder::Clock::now();
   CastRecorder r(folder / "session.cast", "x", t0, 0);
   const std::string header = folder.read("session.cast");
   ASSERT_NE(header, "");
-  r.output("first", t0);
+  r.output("first", t0, true);
   EXPECT_EQ(folder.read("session.cast"), header);
   r.flush();
   EXPECT_EQ(folder.read("session.cast"), header + "[0.000000, \"o\", \"first\"]\n");
@@ -98,15 +99,21 @@ TEST(CastRecorder, HoldsEventsUntilABlockOrAFlush) {
   const std::size_t line = castEvent(0, frame).size();
   std::size_t frames = 0;
   while (folder.read("session.cast").size() == flushed && frames < 100) {
-    r.output(frame, t0);
+    r.output(frame, t0, true);
     ++frames;
   }
   EXPECT_GE(frames * line, CastRecorder::kBlock) << "written before a block was full";
   EXPECT_LT((frames - 1) * line, CastRecorder::kBlock) << "not written when a block was full";
   EXPECT_EQ(folder.read("session.cast").size(), flushed + frames * line);
-  r.output("last", t0);
+  r.output("held", t0, true);
+  r.output("answer", t0);
+  EXPECT_EQ(folder.read("session.cast").size(),
+            flushed + frames * line + castEvent(0, "held").size() + castEvent(0, "answer").size());
+  r.output("last", t0, true);
   r.close();
-  EXPECT_EQ(folder.read("session.cast").size(), flushed + frames * line + castEvent(0, "last").size()) << "lost at close";
+  EXPECT_EQ(folder.read("session.cast").size(), flushed + frames * line + castEvent(0, "held").size() +
+                                                    castEvent(0, "answer").size() + castEvent(0, "last").size())
+      << "lost at close";
 }
 
 TEST(CastRecorder, NeverWritesThroughALinkNorOverAFile) {
@@ -129,7 +136,6 @@ TEST(CastRecorder, NeverWritesThroughALinkNorOverAFile) {
 // a child process of the test): the file only ever holds whole lines; the
 // output without room is lost; a try once a second; with room again, a
 // marker of the gap, the screen as it is then, and the recording goes on.
-// Each event is flushed at once here, as if each came a second after the last.
 TEST(CastRecorder, ThroughAFullDiskWholeLinesThenAMarkerOfTheGapAndTheScreen) {
   test::SessionFolder folder;
   const std::string path = folder / "session.cast";
@@ -146,10 +152,7 @@ TEST(CastRecorder, ThroughAFullDiskWholeLinesThenAMarkerOfTheGapAndTheScreen) {
     // Room for two events of 40 bytes and half of a third.
     rlimit small{static_cast<rlim_t>(st.st_size) + 100, was.rlim_max};
     if (::setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(11);
-    for (int i = 0; i < 20; ++i) {
-      r.output(std::string(20, static_cast<char>('a' + i)), t0 + i * 100ms);
-      r.flush();
-    }
+    for (int i = 0; i < 20; ++i) r.output(std::string(20, static_cast<char>('a' + i)), t0 + i * 100ms);
     if (!r.inGap()) _exit(12);
     r.output("lost", t0 + 2500ms);  // tried, still no room
     if (::setrlimit(RLIMIT_FSIZE, &was) != 0) _exit(13);
