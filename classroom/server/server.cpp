@@ -358,6 +358,7 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
     cast->output(bytes, CastRecorder::Clock::now(), s && s->relayState() == PtyRelay::ReadState::Paced);
   });
   casts_.push_back(cast);
+  session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
   const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);
   if (!running) {
