@@ -467,7 +467,8 @@ import * as terminals from './terminal.js';
     parts.push(l.paused ? 'the class is paused' : 'running');
     if (l.stopAt) parts.push(`aviorn games stop at day ${l.stopAt}`);
     parts.push(l.joining ? 'joining open' : 'joining closed');
-    lessonState.textContent = parts.join(' · ');
+    const said = parts.join(' · ');
+    if (lessonState.textContent !== said) lessonState.textContent = said;  // announced when it changes only
     document.getElementById('joining').textContent = l.joining ? 'Close joining' : 'Open joining';
     document.getElementById('join-closed').hidden = l.joining;
     if (l.timer) timerEnds = Date.now() + l.timer.seconds * 1000;
