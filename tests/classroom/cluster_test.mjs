@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  bin, check, children, launchBrowser, shot, socket, startClassroom, typeLine, waitFor, waitForScreen,
+  bin, check, children, launchBrowser, shot, signInTeacher, socket, startClassroom, typeLine, waitFor, waitForScreen,
 } from './lib.mjs';
 import { nginxBinary, startNginx } from './nginx.mjs';
 import { postgresBin, startPostgres, waitForPostgres } from './postgres.mjs';
@@ -179,7 +179,8 @@ try {
   await waitForScreen(tom, 'Press any key to start');
 
   const teacher = await (await browser.createBrowserContext()).newPage();
-  await teacher.goto(base + 'teacher#' + teacherCode, { waitUntil: 'load' });
+  // Signed in through the proxy, on whichever server it gives.
+  await signInTeacher(teacher, { base, teacherCode: () => teacherCode });
   const cards = () => teacher.$$eval('#grid .card', (c) => c.length);
   await waitFor('32 cards on the teacher\'s page', async () => (await cards()) === 32, 30000);
   // The record's rows as (student, how it ended), by the table's own headings.
