@@ -26,6 +26,7 @@ list=(
   libboost1.81-dev   # Beast and asio
   libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
+  libssl-dev         # the teacher's sign-in cookie, signed
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files
