@@ -53,8 +53,16 @@ void LessonControl::stopAt(int day) {
   lesson_.stopAt = day;
   save("stop-at", std::to_string(day));
   for (auto& s : class_.sessions()) {
-    // Clearing the day lets the games it stopped go on (a paused class stays paused).
-    if (day == 0 && !lesson_.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) s->release();
+    // A later day, or none, lets the games an earlier one stopped go on; a
+    // game already at the new day waits on under its new reason. A paused
+    // class stays paused.
+    if (!lesson_.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) {
+      const AviornResult a = s->aviorn();
+      if (day > 0 && a.outcome == "playing" && a.day >= day)
+        s->hold(stoppedAtReason(day));
+      else
+        s->release();
+    }
     s->stopAtDay(day);
   }
 }
@@ -105,7 +113,28 @@ std::vector<std::string> LessonControl::greeting() const {
   return out;
 }
 
+// The lesson another server changed, applied to this server's sessions as
+// its own controls would (nothing saved: that server saved it).
+void LessonControl::follow(const Lesson& kept) {
+  const Lesson was = lesson_;
+  lesson_ = kept;
+  if (kept.paused && !was.paused)
+    for (auto& s : class_.sessions()) s->hold(kPausedByTeacher);
+  if (kept.stopAt != was.stopAt)
+    for (auto& s : class_.sessions()) {
+      if (kept.stopAt == 0 && !kept.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) s->release();
+      s->stopAtDay(kept.stopAt);
+    }
+  if (!kept.paused && was.paused)
+    for (auto& s : class_.sessions()) s->release();
+  const auto text = [](const Lesson& l) { return l.message ? l.message->text + "\n" + l.message->at : ""; };
+  if (kept.message && text(kept) != text(was)) tellAll(classMessage(kept.message->text, kept.message->at));
+  const auto ends = [](const Lesson& l) { return l.timer ? l.timer->endsAt : 0; };
+  if (ends(kept) != ends(was)) tellAll(timerMessage(kept.timerSeconds(now())));
+}
+
 void LessonControl::tick() {
+  if (auto kept = record_.shared()) follow(*kept);
   if (!lesson_.timer || lesson_.timer->up || now() < lesson_.timer->endsAt) return;
   lesson_.timer->up = true;
   save("timer", "up");

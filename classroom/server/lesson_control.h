@@ -39,7 +39,9 @@ class LessonControl {
   void newRound(const std::string& label);
   void pause(const std::string& reason = kPausedByTeacher);
   void resume();  // also clears the stop-at day
-  void stopAt(int day);  // 0 clears it, and lets the games it stopped go on
+  // 0 clears it; a new day lets the games an earlier one stopped go on
+  // (those already at the new day wait on).
+  void stopAt(int day);
   void message(const std::string& text);
   void timer(int minutes, bool pauseAtZero);  // 0 clears it
   void joining(bool open);
@@ -50,12 +52,14 @@ class LessonControl {
   void started(ProgramSession& s);
   // What a browser is told as it attaches: the latest message, the timer.
   std::vector<std::string> greeting() const;
-  // Once a second: the timer judged.
+  // Once a second: the timer judged; with a record shared by several
+  // servers, what the teacher changed through another server followed here.
   void tick();
 
  private:
   void save(std::string_view what, std::string_view detail);
   void tellAll(const std::string& text);
+  void follow(const Lesson& kept);
 
   LessonRecord record_;
   LessonClass class_;

@@ -12,6 +12,9 @@
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
 
+#include <boost/json/serialize.hpp>
+
+#include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
 #include "classroom/http/slot.h"
@@ -37,7 +40,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       stopTimer_(io),
       acceptPause_(io),
       classCookie_(randomToken(32)),
-      teacherCookie_(randomToken(32)),
+      teacherCookie_(settings_.teacherCookie.empty() ? randomToken(32) : settings_.teacherCookie),
       hosts_(settings_.hostNames) {}
 
 std::string clientAddress(const asio::ip::address& a) {
@@ -81,7 +84,17 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
-  record_ = ClassRecord::open(settings_.dataFolder, error);
+  const Options& o = settings_.options;
+  if (o.record.empty()) {
+    record_ = ClassRecord::open(settings_.dataFolder, error);
+  } else {
+    const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
+    record_ = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
+    if (record_) {
+      teacherCookie_ = record_->classSecret();
+      sharedFiles_ = std::make_unique<SharedFiles>(*record_);
+    }
+  }
   if (!record_) return false;
   lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
@@ -98,7 +111,6 @@ bool Server::diskFull() const {
 }
 
 bool Server::listen(std::string& error) {
-  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -116,6 +128,7 @@ bool Server::listen(std::string& error) {
     return false;
   }
   port_ = acceptor_.local_endpoint().port();
+  if (!openRecord(error)) return false;
   children_.async_wait([this](boost::system::error_code e, int) {
     if (!e) onChildSignal();
   });
@@ -201,6 +214,26 @@ void Server::everySecond() {
   }
   record_->retryEnds();
   lesson_->tick();
+  // A running session's recording is at most a second behind its screen.
+  std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
+  for (auto& c : casts_)
+    if (auto cast = c.lock()) cast->flush();
+  // The other servers of a shared record: this server's presence every
+  // 5 s, its grid's cards every 2 s as the page asks for them.
+  ++seconds_;
+  if (record_->shared()) {
+    if (seconds_ % 5 == 0) {
+      record_->renewPresence();
+      for (auto& s : all_)
+        if (!s->finished()) sharedFiles_->share(s->id(), {s->student(), s->program(), s->folder(), s->startedText()});
+    }
+    if (seconds_ % 2 == 0) {
+      std::vector<std::pair<std::string, std::string>> cards;
+      for (auto& s : all_)
+        if (!s->finished()) cards.emplace_back(s->id(), boost::json::serialize(gridCard(*s)));
+      record_->publishCards(cards);
+    }
+  }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -349,7 +382,11 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
                                                auto s = weak.lock();
                                                return s ? s->redrawBytes() : std::string();
                                              });
-  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->addOutputObserver([cast, weak](std::string_view bytes) {
+    auto s = weak.lock();
+    cast->output(bytes, CastRecorder::Clock::now(), s && s->relayState() == PtyRelay::ReadState::Paced);
+  });
+  casts_.push_back(cast);
   session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
   const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);
@@ -384,6 +421,10 @@ std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return a
 void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
+  if (sharedFiles_) {
+    sharedFiles_->share(s.id(), {s.student(), s.program(), s.folder(), s.startedText()});
+    sharedFiles_->forget(s.id());
+  }
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   if (auto user = sandboxUserOf_.find(s.id()); user != sandboxUserOf_.end()) {
     sandboxUsers_.give(user->second);
