@@ -21,7 +21,7 @@ import { startTtyd, ttydClient } from './ttyd.mjs';
 
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const count = Number(process.argv[3] || 300);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const WebSocket = createRequire(path.join(modules, 'noop.js'))('ws');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -63,7 +63,7 @@ function firstLine(proc, pattern) {
 async function classroom() {
   const data = fs.mkdtempSync(path.join(work, 'data-'));
   const proc = launch([path.join(bin, 'classroom'), '--port', '0', '--data', data, '--max-sessions', String(count + 10),
-                       '--max-per-address', String(count + 10)]);
+                       '--max-per-address', String(count + 10), '--max-seats-per-address', String(count + 10)]);
   const base = await firstLine(proc, /^listening on (\S+)/m);
   const host = new URL(base).host;
   return {
@@ -72,8 +72,9 @@ async function classroom() {
       const r = await fetch(base + 'api/start', {
         method: 'POST', body: new URLSearchParams({ name: `s${i}`, program: 'vestro' }), headers: { Origin: `http://${host}` },
       });
-      const { session } = await r.json();
-      if (!session) throw new Error('the classroom refused a session');
+      const body = await r.json();
+      const { session } = body;
+      if (!session) throw new Error(`the classroom refused session ${i}: ${JSON.stringify(body)}`);
       const ws = new WebSocket(`ws://${host}/ws`, { origin: `http://${host}` });
       let text = '';
       ws.on('message', (d, binary) => { if (binary) text += d.toString('latin1'); });
