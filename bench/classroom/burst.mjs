@@ -2,10 +2,12 @@
 // classroom and its anchors in one run:
 //   node bench/classroom/burst.mjs BIN_DIR [SESSIONS]      (default 300)
 //   TTYD=path: ttyd beside them (its page's protocol, every connection
-//   running vestro in a folder of its own)
+//   running vestro in a folder of its own); ONLY=classroom (or ttyd,
+//   min_relay): that server alone
 // For each server: its resident memory once it listens (its own memory and
 // the files it maps, apart), after one short session has ended, at the
-// burst's peak and once every session of the burst has ended. A short
+// burst's peak and once every session of the burst has ended and its memory
+// has settled (the same for three seconds). A short
 // session is vestro attached, a line typed, its connection closed as a tab
 // is closed (no Leave); the burst opens SESSIONS of them at once. The
 // classroom keeps a lost session for its two minutes, then ends it; the
@@ -128,7 +130,14 @@ async function shortSessions(server, n) {
   const peak = memory(server.pid);
   for (const c of opened) c.close();
   await until('the programs to end', () => children(server.pid).length === 0, server.lostMs);
-  await sleep(1000);
+  // Then until the server's memory has settled: the same for three seconds.
+  let last = -1;
+  for (let same = 0, t = 0; same < 3 && t < 30; t++) {
+    await sleep(1000);
+    const now = memory(server.pid).rssMB;
+    same = now === last ? same + 1 : 0;
+    last = now;
+  }
   return peak;
 }
 
@@ -151,8 +160,9 @@ async function measure(name, make) {
 }
 
 try {
-  const runs = [['classroom', classroom], ['min_relay', relay]];
+  let runs = [['classroom', classroom], ['min_relay', relay]];
   if (process.env.TTYD) runs.splice(1, 0, ['ttyd', ttyd]);
+  if (process.env.ONLY) runs = runs.filter(([name]) => name === process.env.ONLY);
   for (const [name, make] of runs) console.log(JSON.stringify({ sessions: count, ...(await measure(name, make)) }));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });
