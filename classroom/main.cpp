@@ -24,6 +24,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "classroom/files/teacher_sign_in.h"
 #include "console/command_line.h"
 
 namespace {
@@ -50,39 +51,6 @@ bool makeFolders(const std::string& path) {
   }
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// DATA/teacher-code: the random teacher code, for the teacher of a service
-// whose standard output goes nowhere (mode 0600, the classroom's user only).
-// A fixed code leaves no such file: an old one is removed.
-bool keepTeacherCode(const std::string& dataFolder, const std::string& code, bool random, std::string& error) {
-  std::string path = dataFolder + "/teacher-code";
-  if (!random) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      error = "cannot remove the old " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-  std::string temp = path + ".new";
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::string text = code + "\n";
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  int e = errno;
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = "cannot write the teacher code to " + path + ": " + std::strerror(e);
-  }
-  return ok;
 }
 
 // One sandbox as the sessions get it, tried before the classroom opens: it
@@ -149,6 +117,21 @@ int fail(int status, const std::string& why) {
   return status;
 }
 
+// classroom --copy-record DATA postgresql://...: one server's record into
+// the empty record several servers are to share.
+int copyRecord(const std::vector<std::string>& args) {
+  using namespace classroom;
+  if (args.size() != 3)
+    return con::refuseCommandLine("classroom", "--copy-record needs the data folder and the shared record's URI");
+  if (std::string why = recordUriProblem(args[2]); !why.empty()) return fail(2, "--copy-record " + why);
+  std::string report, error;
+  bool unreachable = false;
+  if (!ClassRecord::copyToShared(args[1], args[2], report, error, unreachable))
+    return fail(2, (unreachable ? "the shared record cannot be reached: " : "") + error);
+  std::printf("%s\n", report.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +141,7 @@ int main(int argc, char** argv) {
   ::umask(077);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
+  if (!args.empty() && args[0] == "--copy-record") return copyRecord(args);
   auto parsed = parseOptions(args);
   if (!parsed.options) return con::refuseCommandLine("classroom", parsed.error);
   Options o = *parsed.options;
@@ -174,7 +158,16 @@ int main(int argc, char** argv) {
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
   std::string error;
-  if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
+  // The random teacher code and the cookie's key stay in the data folder:
+  // a teacher signed in before a restart is still signed in after it.
+  auto secrets = teacherSecrets(settings.dataFolder, o.teacherCode, o.newTeacherCode,
+                                [&settings] { return settings.teacherCode; }, error);
+  if (!secrets) return fail(1, error);
+  settings.teacherCode = secrets->code;
+  settings.teacherCookie = teacherCookieValue(secrets->cookieKey, secrets->code);
+  if (o.newTeacherCode)
+    std::fprintf(stderr, "classroom: a new teacher code is in %s/%s: every earlier sign-in is signed out\n",
+                 settings.dataFolder.c_str(), kTeacherCodeFile);
 
   // The sandbox wherever bubblewrap works, unless --no-sandbox.
   if (o.sandbox == SandboxMode::off) {
@@ -195,15 +188,28 @@ int main(int argc, char** argv) {
 
   ::signal(SIGPIPE, SIG_IGN);
   boost::asio::io_context io(1);
-  const std::string teacherCode = settings.teacherCode;
+  const std::string codeWhere = o.teacherCode.empty() ? "in " + settings.dataFolder + "/" + kTeacherCodeFile
+                                                     : "as it was given";
   Server server(io, std::move(settings), std::move(files));
-  if (!server.listen(error)) return fail(1, error);
+  if (!server.listen(error)) {
+    // The shared record unreachable, or not this class's, is the user's to fix.
+    if (server.recordUnreachable())
+      return fail(2, "the shared record cannot be reached: " + error +
+                         "\nclassroom: check that PostgreSQL runs and takes connections there, the URI's host, port, "
+                         "user and database, and the password in PGPASSFILE (~/.pgpass) or PGPASSWORD");
+    if (!o.record.empty()) return fail(2, "the shared record: " + error);
+    return fail(1, error);
+  }
   // Listening on every address, the first lines name one a student can type.
   auto machine = machineAddresses();
   std::string base = ownAddress(o.host, server.port(), machine);
-  std::printf("listening on %s\nteacher: %steacher#%s\n", base.c_str(), base.c_str(), teacherCode.c_str());
+  // The teacher's address carries a key for one sign-in within 15 minutes,
+  // never the code, which a browser's history would keep.
+  std::printf("listening on %s\nteacher: %steacher#key=%s\n", base.c_str(), base.c_str(), server.newSignInKey().c_str());
   for (const auto& a : studentAddresses(o.host, server.port(), publicHostOf(o), machine))
     std::printf("students: %s\n", a.c_str());
+  std::printf("teacher code: %s (the sign-in form asks for it once the address above has been used)\n",
+              codeWhere.c_str());
   std::fflush(stdout);
   io.run();
   server.finish();

@@ -24,6 +24,19 @@ std::string publicHostOf(const Options& o) { return o.publicHosts.empty() ? "" :
 
 Reply teacherLogin(ClassView& view, const Request& req) {
   auto form = parseForm(req.body);
+  if (!form["key"].empty()) {
+    // The one-time key of the printed address, which a browser's history
+    // keeps: once used, it signs in nobody.
+    switch (view.useSignInKey(form["key"])) {
+      case SignInKeys::Use::signedIn: break;
+      case SignInKeys::Use::expired:
+        return errorReply(403, "This sign-in link is more than 15 minutes old: sign in with the teacher code.");
+      case SignInKeys::Use::used:
+      case SignInKeys::Use::unknown:  // from before a restart, which keeps no key
+        return errorReply(403, "This sign-in link was already used: sign in with the teacher code.");
+    }
+    return jsonReply(boost::json::object{}).with("Set-Cookie", setCookie(req, kTeacherCookie, view.teacherCookie()));
+  }
   CodeCheck check = view.checkTeacherCode(form["code"], req.address);
   if (check.verdict == CodeCheck::Verdict::tooMany) return tooManyAttempts(check);
   if (check.verdict != CodeCheck::Verdict::right) return errorReply(403, "That is not the teacher code.");
@@ -57,6 +70,13 @@ Reply teacherCast(ClassView& view, const Request& req) {
   // Running, or ended: then only its row in the record is left.
   auto row = id.empty() ? std::nullopt : view.record().session(id);
   if (!row) return errorReply(404, "No such recording.");
+  const std::string name = folderName(row->name) + "-" + row->program + ".cast";
+  // Another server's session: the recording as that server kept it in the shared record.
+  if (view.record().elsewhere(*row)) {
+    auto kept = view.record().recording(id);
+    if (!kept) return errorReply(404, "No such recording.");
+    return download("application/x-asciicast", std::move(*kept), name);
+  }
   // The program may have put anything in its folder under that name: a
   // link is not followed, a FIFO neither opened to block nor read.
   const int dirFd = ::open(row->folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -64,7 +84,7 @@ Reply teacherCast(ClassView& view, const Request& req) {
   auto body = readPlainFileAt(dirFd, kCastFileName, kMaxCastBytes);
   ::close(dirFd);
   if (!body) return errorReply(404, "No such recording.");
-  return download("application/x-asciicast", std::move(*body), folderName(row->name) + "-" + row->program + ".cast");
+  return download("application/x-asciicast", std::move(*body), name);
 }
 
 Reply teacherEnd(ClassView& view, const Request& req) {

@@ -13,6 +13,9 @@
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
 
+#include <boost/json/serialize.hpp>
+
+#include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
 #include "classroom/http/slot.h"
@@ -38,7 +41,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       stopTimer_(io),
       acceptPause_(io),
       classCookie_(randomToken(32)),
-      teacherCookie_(randomToken(32)),
+      teacherCookie_(settings_.teacherCookie.empty() ? randomToken(32) : settings_.teacherCookie),
       hosts_(settings_.hostNames) {}
 
 std::string clientAddress(const asio::ip::address& a) {
@@ -82,7 +85,17 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
-  record_ = ClassRecord::open(settings_.dataFolder, error);
+  const Options& o = settings_.options;
+  if (o.record.empty()) {
+    record_ = ClassRecord::open(settings_.dataFolder, error);
+  } else {
+    const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
+    record_ = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
+    if (record_) {
+      teacherCookie_ = record_->classSecret();
+      sharedFiles_ = std::make_unique<SharedFiles>(*record_);
+    }
+  }
   if (!record_) return false;
   lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
@@ -99,7 +112,6 @@ bool Server::diskFull() const {
 }
 
 bool Server::listen(std::string& error) {
-  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -117,6 +129,7 @@ bool Server::listen(std::string& error) {
     return false;
   }
   port_ = acceptor_.local_endpoint().port();
+  if (!openRecord(error)) return false;
   children_.async_wait([this](boost::system::error_code e, int) {
     if (!e) onChildSignal();
   });
@@ -213,6 +226,22 @@ void Server::everySecond() {
     ::malloc_trim(0);
     endedSinceTrim_ = 0;
     trimWait_ = 0;
+  }
+  // The other servers of a shared record: this server's presence every
+  // 5 s, its grid's cards every 2 s as the page asks for them.
+  ++seconds_;
+  if (record_->shared()) {
+    if (seconds_ % 5 == 0) {
+      record_->renewPresence();
+      for (auto& s : all_)
+        if (!s->finished()) sharedFiles_->share(s->id(), {s->student(), s->program(), s->folder(), s->startedText()});
+    }
+    if (seconds_ % 2 == 0) {
+      std::vector<std::pair<std::string, std::string>> cards;
+      for (auto& s : all_)
+        if (!s->finished()) cards.emplace_back(s->id(), boost::json::serialize(gridCard(*s)));
+      record_->publishCards(cards);
+    }
   }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
@@ -401,6 +430,10 @@ std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return a
 void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
+  if (sharedFiles_) {
+    sharedFiles_->share(s.id(), {s.student(), s.program(), s.folder(), s.startedText()});
+    sharedFiles_->forget(s.id());
+  }
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   if (auto user = sandboxUserOf_.find(s.id()); user != sandboxUserOf_.end()) {
     sandboxUsers_.give(user->second);

@@ -21,6 +21,7 @@
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
 #include "classroom/sandbox/sandbox.h"
+#include "classroom/server/shared_files.h"
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
@@ -51,7 +52,11 @@ class Server : public ClassView {
   // sessions "server stopped"), binds and listens; false with `error` set
   // when it cannot.
   bool listen(std::string& error);
+  // The data folder's own record, or with --record the shared one (this
+  // server named by its address and port to the other servers).
   bool openRecord(std::string& error);
+  // The shared record's database server could not be reached at start.
+  bool recordUnreachable() const { return recordUnreachable_; }
   ClassRecord& record() override { return *record_; }
   // The lesson the teacher runs over the class (once the record is open).
   LessonControl& lesson() override { return *lesson_; }
@@ -73,6 +78,11 @@ class Server : public ClassView {
   bool hostAllowed(std::string_view hostHeader) const override { return hosts_.allows(hostHeader); }
   const std::string& classCookie() const override { return classCookie_; }
   const std::string& teacherCookie() const override { return teacherCookie_; }
+  SignInKeys::Use useSignInKey(const std::string& key) override {
+    return signInKeys_.use(key, SignInKeys::Clock::now());
+  }
+  // A new one-time key for the printed teacher's address.
+  std::string newSignInKey() { return signInKeys_.make(SignInKeys::Clock::now()); }
 
   Reply start(const std::string& typedName, const std::string& program, const std::string& address,
               std::shared_ptr<ProgramSession>& started) override;
@@ -132,12 +142,16 @@ class Server : public ClassView {
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
+  SignInKeys signInKeys_;
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
   int endedSinceTrim_ = 0;  // sessions ended since the heap was last trimmed
   int trimWait_ = 0;        // seconds since the first of them
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<SharedFiles> sharedFiles_;  // with a shared record
+  bool recordUnreachable_ = false;
+  unsigned seconds_ = 0;  // counted by everySecond()
   std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;

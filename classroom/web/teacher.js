@@ -24,18 +24,62 @@ import * as terminals from './terminal.js';
   let terminal = null, liveSocket = null, liveFrom = null;
   let series = [], seriesText = '';
 
+  // The printed teacher's address carries a one-time key in its fragment,
+  // which no server or proxy sees; it is posted once, then a cookie stands
+  // for it (and outlasts a restart of the classroom). Pasted into a tab
+  // already open, the address signs in too (hashchange).
+  const signInForm = document.getElementById('sign-in');
+  const signInWhy = document.getElementById('sign-in-why');
   async function signIn() {
-    // The code comes in the address's fragment, which no server or proxy
-    // sees; it is posted once, then a cookie stands for it.
-    const code = decodeURIComponent(location.hash.slice(1));
-    if (!code) return;
+    const hash = decodeURIComponent(location.hash.slice(1));
+    if (!hash) return;
     history.replaceState(null, '', location.pathname);
+    if (!hash.startsWith('key=')) return;
     const body = new URLSearchParams();
-    body.set('code', code);
-    const r = await fetch('/api/teacher/login', { method: 'POST', body });
-    if (r.status === 429) message.textContent = (await r.json().catch(() => ({}))).error || 'Too many attempts.';
-    else if (!r.ok) message.textContent = 'That is not the teacher code.';
+    body.set('key', hash.slice(4));
+    await postSignIn(body);
   }
+  async function postSignIn(body) {
+    let r;
+    try {
+      r = await fetch('/api/teacher/login', { method: 'POST', body });
+    } catch (e) {
+      signInWhy.textContent = 'The classroom cannot be reached.';
+      return false;
+    }
+    const a = await r.json().catch(() => ({}));
+    if (!r.ok) {
+      signedOut(a.error || 'That is not the teacher code.');
+      return false;
+    }
+    signInForm.hidden = true;
+    document.body.classList.remove('signed-out');
+    return true;
+  }
+  // Signed out: the class is cleared from the page, which says how to sign in.
+  function signedOut(why) {
+    document.body.classList.add('signed-out');
+    signInForm.hidden = false;
+    signInWhy.textContent = why;
+    message.textContent = '';
+    drawGrid([]);
+    drawRecord([], []);
+    rows = [];
+    drawTable();
+  }
+  signInForm.addEventListener('submit', async (ev) => {
+    ev.preventDefault();
+    const body = new URLSearchParams();
+    body.set('code', document.getElementById('sign-in-code').value);
+    if (await postSignIn(body)) {
+      document.getElementById('sign-in-code').value = '';
+      showJoin().catch(() => {});
+      refresh();
+    }
+  });
+  window.addEventListener('hashchange', () => {
+    signIn().then(() => { showJoin().catch(() => {}); refresh(); });
+  });
 
   // The join box: the addresses a student can type, the class code, a QR
   // code of the first address.
@@ -328,6 +372,18 @@ import * as terminals from './terminal.js';
   }
   chartOnly.addEventListener('change', drawCharts);
 
+  // Several servers sharing one record: the record out of reach, and the
+  // servers that stopped (their sessions read "server stopped").
+  function showServers(since, stopped) {
+    const unreachable = document.getElementById('record-unreachable');
+    unreachable.hidden = !since;
+    unreachable.textContent = since ? `The shared record cannot be reached since ${since}: what happens meanwhile is written when it answers again.` : '';
+    const gone = document.getElementById('servers-stopped');
+    gone.hidden = stopped.length === 0;
+    gone.textContent = stopped.length === 0 ? ''
+      : `${stopped.length === 1 ? 'The server' : 'The servers'} ${stopped.join(', ')} stopped: ${stopped.length === 1 ? 'its' : 'their'} programs ended ("server stopped").`;
+  }
+
   async function getJson(url) {
     const r = await fetch(url);
     if (r.status === 403) throw new Error('teacher');
@@ -339,26 +395,46 @@ import * as terminals from './terminal.js';
     try {
       const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
+      if (document.body.classList.contains('away')) {
+        // Back after a stop or a restart: the class as it is now.
+        document.body.classList.remove('away');
+        showJoin().catch(() => {});
+      }
+      if (document.body.classList.contains('signed-out')) {
+        document.body.classList.remove('signed-out');
+        signInForm.hidden = true;
+      }
       fetchedAt = Date.now();
       const l = await getJson('/api/teacher/lesson');
       if (l) showLesson(l);
+      // While the shared record cannot be reached, its tables and charts stay as last read.
+      const recordRead = c && !c.recordUnreachableSince;
       if (c) {
         drawGrid(c.sessions);
-        drawDays(c.days, c.today);
-        drawRecord(c.record.filter(inRound), c.aviorn);
+        if (recordRead) {
+          drawDays(c.days, c.today);
+          drawRecord(c.record.filter(inRound), c.aviorn);
+        }
         document.getElementById('disk-full').hidden = !c.diskFull;
         document.getElementById('sandbox-off').hidden = !c.sandboxOff;
         document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
-        rows = c.aviorn.filter(inRound);
-        drawTable();
+        showServers(c.recordUnreachableSince || '', c.stoppedServers || []);
+        if (recordRead) {
+          rows = c.aviorn.filter(inRound);
+          drawTable();
+        }
       }
-      const s = await getJson('/api/teacher/series' + dayQuery());
+      const s = recordRead ? await getJson('/api/teacher/series' + dayQuery()) : null;
       if (s) showSeries(s.filter(inRound));
       drawPrintTitle();
     } catch (e) {
-      message.textContent = e.message === 'teacher'
-        ? "Open the teacher's address the classroom printed when it started (it ends in #code)."
-        : 'The classroom cannot be reached.';
+      if (e.message === 'teacher') {
+        if (!document.body.classList.contains('signed-out')) signedOut('You are not signed in.');
+      } else {
+        document.body.classList.add('away');
+        message.textContent = 'The classroom is not answering (stopped, or starting again): ' +
+          'this page shows the class again as soon as it is back.';
+      }
     } finally {
       clearTimeout(refreshTimer);
       refreshTimer = setTimeout(refresh, 2000);

@@ -137,8 +137,8 @@ try {
   await dee.waitForSelector('#printouts:not([hidden])');
   await dee.click('#printouts');
   const printed = await waitFor('the printout downloaded', () => {
-    const f = path.join(downloads, 'printout.txt');
-    return fs.existsSync(f) && fs.readFileSync(f, 'utf8');
+    const name = fs.existsSync(downloads) && fs.readdirSync(downloads).find((n) => /^Dee-kaldr2-\d{4}\.txt$/.test(n));
+    return name && fs.readFileSync(path.join(downloads, name), 'utf8');
   });
   check(printed.trim() === 'red big new kids', 'the printout: ' + printed);
   await shot(dee, 'student-kaldr2-printed');
@@ -152,7 +152,8 @@ try {
     return [a.status, b.status, (await b.text()).includes('café')];
   });
   check(refused[0] === 403 && refused[1] === 403 && !refused[2], 'teacher data without the code: ' + refused);
-  await waitFor('the sign-in message', async () => (await stranger.$eval('#message', (e) => e.textContent)).includes("teacher's address"));
+  await waitFor('the sign-in form', async () => !(await stranger.$eval('#sign-in', (e) => e.hidden)) &&
+    (await stranger.$eval('#sign-in', (e) => e.textContent)).includes('teacher code'));
   check((await stranger.$$('.card')).length === 0, 'the grid shows students without the code');
 
   // With the code: the grid, the live view, the table, Collect.
