@@ -173,8 +173,14 @@ int main(int argc, char** argv) {
   if (!makeFolders(settings.dataFolder)) return fail(1, "cannot make the data folder " + settings.dataFolder);
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
+  if (struct stat st {}; ::stat(settings.dataFolder.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+    return fail(1, "other users can open the data folder " + settings.dataFolder +
+                       ", with the students' secrets and work: chmod 700 " + settings.dataFolder);
+  // The record first: a data folder in use, a damaged or read-only record
+  // refuse the start before anything in the folder is written.
   std::string error;
-  if (!keepTeacherCode(settings.dataFolder, settings.teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
+  std::unique_ptr<ClassRecord> record = ClassRecord::open(settings.dataFolder, error);
+  if (!record) return fail(1, error);
 
   // The sandbox wherever bubblewrap works, unless --no-sandbox.
   if (o.sandbox == SandboxMode::off) {
@@ -196,8 +202,11 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   boost::asio::io_context io(1);
   const std::string teacherCode = settings.teacherCode;
+  const std::string dataFolder = settings.dataFolder;
   Server server(io, std::move(settings), std::move(files));
+  server.useRecord(std::move(record));
   if (!server.listen(error)) return fail(1, error);
+  if (!keepTeacherCode(dataFolder, teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
   // Listening on every address, the first lines name one a student can type.
   auto machine = machineAddresses();
   std::string base = ownAddress(o.host, server.port(), machine);

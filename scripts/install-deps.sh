@@ -35,6 +35,7 @@ list=(
   python3-brotli     # ... into WOFF2
   bubblewrap         # the programs' sandbox
   libseccomp-dev     # the sandbox's system-call filter
+  nettle-dev         # the record keeps a hash of each session's secret
   @tests
   libgtest-dev
   libbenchmark-dev

@@ -2,11 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <iostream>
 
 #include "classroom/record/lesson_record.h"
+#include "classroom/record/secret_hash.h"
 #include "classroom/text/names.h"
 
 namespace classroom {
@@ -112,50 +118,108 @@ ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, N
 
 ClassRecord::Lock::~Lock() {
   if (fd >= 0) ::close(fd);
+  if (!madePath.empty()) ::unlink(madePath.c_str());
 }
+
+namespace {
+
+// What a refused open says to do next, for an error of SQLite on `path`.
+std::string refusal(const std::string& path, const SqliteError& e) {
+  const int code = e.code() & 0xff;
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+    return path + " is damaged (" + e.what() + "): move it away to start a new record, or put back a copy of it";
+  if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
+    return path + " cannot be written (" + e.what() + "): make it and its folder writable by the classroom's user";
+  if (code == SQLITE_BUSY) return path + " is in use by another program: stop it first";
+  return path + ": " + e.what();
+}
+
+// The record made by an earlier version kept the sessions' secrets as they
+// were: each is replaced by its hash, and nothing of the old text is left
+// in the file's free pages (secure_delete) nor in its log (the checkpoint).
+void hashPlainSecrets(SqliteDatabase& db) {
+  std::vector<std::pair<std::string, std::string>> plain;
+  auto q = db.prepare("SELECT id, secret FROM sessions");
+  while (q.step())
+    if (!isSecretHash(q.text(1))) plain.emplace_back(q.text(0), q.text(1));
+  for (const auto& [id, secret] : plain)
+    db.prepare("UPDATE sessions SET secret = ?1 WHERE id = ?2").bind(1, secretHash(secret)).bind(2, id).run();
+}
+
+}  // namespace
 
 std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
   const std::string path = dataFolder + "/" + kClassRecordName;
   Lock lock;
   const std::string lockPath = dataFolder + "/" + kClassRecordLockName;
-  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (lock.fd < 0 && errno == ENOENT) {
+    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock.fd >= 0) lock.madePath = lockPath;
+  }
   if (lock.fd < 0) {
-    error = "cannot open " + lockPath;
+    error = "cannot open " + lockPath + " (" + std::strerror(errno) +
+            "): the data folder must be writable by the classroom's user";
     return nullptr;
   }
   if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
-    error = "another classroom is running on the data folder " + dataFolder;
+    error = "another classroom is running on the data folder " + dataFolder +
+            ": stop it first, or start this one with another --data folder";
+    return nullptr;
+  }
+  // Nothing is written before the record has been found whole and
+  // writable: a refused start leaves every file as it was.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    error = path + " cannot be written (" + std::strerror(errno) +
+            "): make it and its folder writable by the classroom's user";
     return nullptr;
   }
   try {
     auto db = std::make_unique<SqliteDatabase>(path);
-    // WAL: a writer never blocks a reader, and a change is durable once its
-    // commit is in the log; a kill between two writes leaves the first.
-    db->exec("PRAGMA journal_mode = WAL");
-    db->exec("PRAGMA synchronous = NORMAL");
-    db->exec("PRAGMA foreign_keys = ON");
     {
       auto v = db->prepare("PRAGMA user_version");
       v.step();
       const auto version = v.integer(0);
       if (version > kSchemaVersion) {
-        error = path + " was written by a newer classroom";
+        error = path + " was written by a newer classroom: start that one, or give this one another --data folder";
+        return nullptr;
+      }
+      auto check = db->prepare("PRAGMA quick_check");
+      if (check.step() && check.text(0) != "ok") {
+        error = path + " is damaged (" + check.text(0) +
+                "): move it away to start a new record, or put back a copy of it";
         return nullptr;
       }
     }
+    if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+      error = path + " cannot be written: make it and its folder writable by the classroom's user";
+      return nullptr;
+    }
+    // WAL: a writer never blocks a reader, and a change is durable once its
+    // commit is in the log; a kill between two writes leaves the first.
+    db->exec("PRAGMA journal_mode = WAL");
+    db->exec("PRAGMA synchronous = NORMAL");
+    db->exec("PRAGMA foreign_keys = ON");
+    db->exec("PRAGMA secure_delete = ON");
     std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
-    record->lock_ = std::move(lock);
     SqliteTransaction t(*record->db_);
     record->db_->exec(kSchema);
     makeLessonTables(*record->db_);
     record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    hashPlainSecrets(*record->db_);
     auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
     mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
     record->stoppedAtOpen_ = static_cast<int>(record->db_->changes());
     t.commit();
+    record->db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The classroom's user's alone, whatever an earlier version made.
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
+    ::fchmod(lock.fd, 0600);
+    lock.madePath.clear();
+    record->lock_ = std::move(lock);
     return record;
   } catch (const SqliteError& e) {
-    error = path + ": " + e.what();
+    error = refusal(path, e);
     return nullptr;
   }
 }
@@ -182,7 +246,7 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
            "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day) "
            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
         .bind(1, s.id)
-        .bind(2, s.secret)
+        .bind(2, secretHash(s.secret))
         .bind(3, s.typedName)
         .bind(4, s.name)
         .bind(5, s.program)
@@ -329,7 +393,7 @@ std::optional<SessionRow> ClassRecord::byToken(const std::string& token) const {
   try {
     auto q = db_->prepare("SELECT secret FROM sessions WHERE id = ?1");
     q.bind(1, id);
-    if (!q.step() || !sameCode(token.substr(dot + 1), q.text(0))) return std::nullopt;
+    if (!q.step() || !sameCode(secretHash(token.substr(dot + 1)), q.text(0))) return std::nullopt;
   } catch (const SqliteError&) {
     return std::nullopt;
   }

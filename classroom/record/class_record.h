@@ -135,10 +135,15 @@ class ClassRecord {
   ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now);
   struct Lock {
     int fd = -1;
+    std::string madePath;  // the lock file this open made; removed unless the open succeeds
     Lock() = default;
-    Lock(Lock&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Lock(Lock&& o) noexcept : fd(o.fd), madePath(std::move(o.madePath)) {
+      o.fd = -1;
+      o.madePath.clear();
+    }
     Lock& operator=(Lock&& o) noexcept {
       std::swap(fd, o.fd);
+      std::swap(madePath, o.madePath);
       return *this;
     }
     ~Lock();

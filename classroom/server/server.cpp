@@ -81,13 +81,18 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
-  record_ = ClassRecord::open(settings_.dataFolder, error);
-  if (!record_) return false;
+  auto record = ClassRecord::open(settings_.dataFolder, error);
+  if (!record) return false;
+  useRecord(std::move(record));
+  return true;
+}
+
+void Server::useRecord(std::unique_ptr<ClassRecord> record) {
+  record_ = std::move(record);
   lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
               << " sessions of an earlier run were still running: marked \"server stopped\"\n";
-  return true;
 }
 
 bool Server::diskFull() const {

@@ -51,6 +51,8 @@ class Server : public ClassView {
   // when it cannot.
   bool listen(std::string& error);
   bool openRecord(std::string& error);
+  // The record opened before the server was made (its data folder locked).
+  void useRecord(std::unique_ptr<ClassRecord> record);
   ClassRecord& record() override { return *record_; }
   // The lesson the teacher runs over the class (once the record is open).
   LessonControl& lesson() override { return *lesson_; }
