@@ -47,7 +47,7 @@ import * as chart from './chart.js';
     }));
     document.getElementById('no-games').hidden = ranked.length > 0;
     const named = series.map((s) => ({ ...s, key: `${s.session}/${s.game || 1}`, name: shown(s.session, s.name) }));
-    chart.draw(document.getElementById('board-chart'), named, 'roi', '', '%');
+    chart.draw(document.getElementById('board-chart'), named, 'roi', '', '%', 20);
     state.textContent = [lesson.round > 0 ? lesson.label : '', lesson.paused ? 'paused' : '',
                          lesson.stopAt ? `stop at day ${lesson.stopAt}` : ''].filter(Boolean).join(' · ');
   }

@@ -28,7 +28,8 @@
 
   // svg: the <svg> (its <title> is kept); series: [{session, key, name, points:
   // [{day, roi, profit}]}]; key: "roi" or "profit"; only: a game's key or "".
-  function draw(svg, series, key, only, unit) {
+  // textSize: the names' size in the chart's units (12; larger on the board).
+  function draw(svg, series, key, only, unit, textSize = 12) {
     const title = svg.querySelector('title');
     svg.replaceChildren(title);
     svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
@@ -77,13 +78,14 @@
     svg.appendChild(names);
     // A class of thirty: the names close up rather than run off the chart.
     labels.sort((a, b) => a.want - b.want);
-    const gap = Math.max(6, Math.min(13, (H - TOP) / Math.max(1, labels.length)));
+    const gap = Math.max(6, Math.min(textSize + 1, (H - TOP) / Math.max(1, labels.length)));
     let last = -Infinity;
     labels.forEach((l, i) => {
       const room = H - 4 - (labels.length - 1 - i) * gap;  // what the names below still need
       const at = Math.min(Math.max(l.want, last + gap), room);
       l.label.setAttribute('y', at.toFixed(1));
-      if (gap < 12) l.label.style.fontSize = `${Math.max(6, gap - 1)}px`;
+      if (gap < textSize) l.label.style.fontSize = `${Math.max(6, gap - 1)}px`;
+      else if (textSize !== 12) l.label.style.fontSize = `${textSize}px`;
       last = at;
     });
     if (!shown.length) {

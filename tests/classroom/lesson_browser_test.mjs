@@ -160,7 +160,7 @@ try {
   const rois = ranking.map((r) => parseFloat(r[3]));
   check(rois[0] >= rois[1] && rois[1] >= rois[2], 'not ranked by ROI: ' + rois);
   check(JSON.stringify(ranking.map((r) => r[1]).sort()) === '["Ann","Ben","Cai"]', 'the names: ' + ranking);
-  const smallest = await board.$$eval('#ranking td, #ranking th, h1, #board-state', (e) =>
+  const smallest = await board.$$eval('#ranking td, #ranking th, h1, #board-state, figcaption', (e) =>
     Math.min(...e.map((x) => parseFloat(getComputedStyle(x).fontSize))));
   check(smallest >= 24, 'board text smaller than 24 px: ' + smallest);
   check(await board.$$eval('#board-chart path, #board-chart polyline', (l) => l.length) >= 3, 'no ROI chart on the board');

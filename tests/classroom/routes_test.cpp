@@ -75,6 +75,16 @@ TEST(Routes, TheEdgeRefusesWhatNoPageOfThisClassroomSends) {
   });
   EXPECT_TRUE(route(view, foreignHost).closes()) << "a foreign Host ends the connection";
   EXPECT_FALSE(route(view, request("GET", "/")).closes());
+
+  // A page is revalidated every time; the browser's copy, when it is this
+  // one, gets 304 and no body.
+  const Reply page = route(view, request("GET", "/"));
+  EXPECT_EQ(page.header("Cache-Control"), "no-cache");
+  ASSERT_FALSE(page.header("ETag").empty());
+  const Reply again = route(view, request("GET", "/", {{"if-none-match", page.header("ETag")}}));
+  EXPECT_EQ(again.status, 304);
+  EXPECT_EQ(again.body, "");
+  EXPECT_EQ(route(view, request("GET", "/", {{"if-none-match", "\"other\""}})).status, 200);
 }
 
 TEST(Routes, AStudentStartsWithTheClassCodeOnce) {

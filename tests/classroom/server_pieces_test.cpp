@@ -126,11 +126,11 @@ TEST(HttpUtil, Cookies) {
 }
 
 TEST(HttpUtil, JsonTextIsSafeInAPage) {
-  auto jsonString = [](std::string_view text) { return jsonText(boost::json::string(text)); };
-  EXPECT_EQ(jsonString("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
-  EXPECT_EQ(jsonString("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
-  EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
-  EXPECT_EQ(jsonString("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+  auto literal = [](std::string_view text) { return jsonText(boost::json::string(text)); };
+  EXPECT_EQ(literal("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+  EXPECT_EQ(literal("</script>&"), "\"\\u003c/script\\u003e\\u0026\"");
+  EXPECT_EQ(literal(std::string("\x01", 1)), "\"\\u0001\"");
+  EXPECT_EQ(literal("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
 }
 
 TEST(HttpUtil, OriginMustNameTheHost) {
