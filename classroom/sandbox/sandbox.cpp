@@ -75,6 +75,10 @@ std::vector<std::string> sandboxArgv(const SandboxCall& call) {
     argv.insert(argv.end(), {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups",
                              "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"});
   }
+  // bubblewrap, the pty's session leader, ignores the hang-up (so that the
+  // end of a session does not kill the program with it at once): the
+  // program gets it as outside a sandbox.
+  argv.insert(argv.end(), {"/usr/bin/env", "--default-signal=HUP"});
   // The limits are set inside the user namespace (or as the session's own
   // user), so that the count of processes is the session's alone.
   std::vector<std::string> limits = {"/usr/bin/prlimit", "--nproc=" + std::to_string(call.limits.processes),

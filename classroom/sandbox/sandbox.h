@@ -59,7 +59,8 @@ struct SandboxCall {
 // capability dropped, ended with its parent. No --new-session: the pty must
 // stay the program's controlling terminal, so that the hang-up at a
 // session's end reaches the program (in a session of its own it would only
-// be killed when bubblewrap dies). What --new-session guards against,
+// be killed when bubblewrap dies); bubblewrap is started with the hang-up
+// ignored, and the program with it as usual. What --new-session guards against,
 // characters pushed into the controlling terminal's input (TIOCSTI), could
 // only reach this program's own pty, whose input nobody else reads. The
 // environment is cleared and set to `env` alone.

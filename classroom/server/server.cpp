@@ -344,6 +344,7 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
       return errorReply(500, "The program could not be started.");
     }
     launch.passFd = filter;
+    launch.ignoreHangUp = true;
   } else {
     launch.path = it->second;
     launch.argv = {program};

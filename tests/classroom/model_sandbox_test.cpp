@@ -118,6 +118,8 @@ TEST(SandboxArgv, AsRootTheProgramRunsAsItsOwnUserWithLimitsAndTheFilter) {
                                    "/usr/games/kaldr2"});
   EXPECT_GT(setpriv, find(argv, {"--"})) << "after bubblewrap's own options";
   EXPECT_GT(prlimit, setpriv);
+  EXPECT_EQ(find(argv, {"/usr/bin/env", "--default-signal=HUP", "/usr/bin/prlimit"}), prlimit - 2)
+      << "the program takes the hang-up that bubblewrap ignores";
   EXPECT_NE(find(argv, {"--size", "16777216", "--tmpfs", "/tmp"}), -1);
   call.limits.memoryBytes = 0;
   EXPECT_EQ(find(sandboxArgv(call), {"--as=536870912"}), -1) << "no address space limit when none is given";
