@@ -735,7 +735,8 @@ class Campaign:
         # The menu shows itself again after a break of its program: its
         # frame ends the wait as well as an end does.
         mark = time.monotonic()
-        again = (lambda: self.last_output > mark and self.status() is None) if menu_with_program else (lambda: False)
+        again = ((lambda: self.last_output > mark and self.status() is None and len(self.group()) == 1)
+                 if menu_with_program else (lambda: False))
         while True:
             st, hung = self.wait(again)
             if st is not None and st[0] == "stopped":
@@ -753,7 +754,8 @@ class Campaign:
             os.killpg(self.pid, signal.SIGTERM)
             st, hung = self.wait(lambda: False)
             if st is not None and st[0] != "stopped":
-                self.ended(st, signal.SIGTERM)
+                # The menu may have been starting a program as the break came: the break ended it.
+                self.ended(st, signal.SIGINT if st == ("killed", signal.SIGINT) else signal.SIGTERM)
                 return
         self.fault("hang", "did not end after %s (%s)" % (label, hung))
         self.kill()

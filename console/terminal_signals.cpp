@@ -2,12 +2,14 @@
 #include "console/terminal_signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include "console/internal.h"
@@ -121,9 +123,25 @@ void takeModesAgain() {
 // even within this handler, stops the program again: before the handler is
 // in force once more it stops at once, with the shell's modes, and after
 // that it waits, blocked, for the handler's return.
+// The menu's program stops with it, and a shell sees the menu's job
+// stopped as soon as the menu is: the menu stops only once its program
+// has (or has ended), so that the shell's fg finds them both stopped and
+// continues both. Bounded, for a program that does not stop.
+void awaitChildStop() {
+  pid_t child = detail::childProgram.load();
+  for (int i = 0; child > 0 && i < 2000; ++i) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0) return;
+    if (info.si_pid == child) return;
+    timespec ms{0, 1'000'000};
+    ::nanosleep(&ms, nullptr);
+  }
+}
+
 void onSuspend(int) {
   int saved = errno;
   shared.suspending = 1;
+  awaitChildStop();
   bool mine = shared.ownsTerminal;
   if (mine) giveBackNow();
   struct sigaction stopNow {}, ours {};

@@ -49,6 +49,7 @@ list=(
   devscripts         # hardening-check over the packages' executables
   debootstrap        # the packages installed in a fresh Debian root
   systemd:systemd-analyze  # the unit verified and its exposure scored
+  python3            # the classroom's tests read its CSV with Python's csv module
 )
 groups=() packages=()
 for arg in "$@"; do

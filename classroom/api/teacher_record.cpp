@@ -12,6 +12,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 namespace {
@@ -50,19 +51,25 @@ Reply teacherClass(ClassView& view, const Request& req) {
 Reply teacherCollect(ClassView& view, const Request& req) {
   return forDay(view, req, [&](const DayChoice& day) {
     auto rows = view.record().sessions(day);
-    // By round of the lesson, then by student: each student's sessions
-    // together, in order of start.
+    // By round of the lesson, then by student as people sort names: each
+    // student's sessions together, in order of start, each headed with its
+    // start (and its day, among days).
     std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
-      return std::tie(a.round, a.name) < std::tie(b.round, b.name);
+      if (a.round != b.round) return a.round < b.round;
+      return nameBefore(a.name, b.name);
     });
     const bool rounds = std::any_of(rows.begin(), rows.end(), [](const SessionRow& r) { return r.round > 0; });
+    auto startOf = [&day](const SessionRow& r) {
+      const auto blank = r.started.find(' ');
+      return day.all() || blank == std::string::npos ? r.started : r.started.substr(blank + 1);
+    };
     std::vector<StudentFolder> folders;
     std::string text;
     for (std::size_t i = 0; i < rows.size();) {
       std::vector<StudentFolder> group;
       std::size_t j = i;
       for (; j < rows.size() && rows[j].round == rows[i].round; ++j)
-        group.push_back({rows[j].name, rows[j].program, rows[j].folder});
+        group.push_back({rows[j].name, rows[j].program, rows[j].folder, startOf(rows[j])});
       if (rounds)
         text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
                 " ########\n\n";

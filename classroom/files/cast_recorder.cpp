@@ -92,17 +92,20 @@ std::string castText(std::string& carry, std::string_view more) {
   return jsonContent(out);
 }
 
-std::string castEvent(double seconds, const std::string& content) {
+namespace {
+
+// [time, "code", "content"]: the time to the microsecond.
+std::string eventLine(double seconds, const char* code, const std::string& content) {
   char time[32];
   std::snprintf(time, sizeof time, "%.6f", seconds);
-  return std::string("[") + time + ", \"o\", \"" + content + "\"]\n";
+  return std::string("[") + time + ", \"" + code + "\", \"" + content + "\"]\n";
 }
 
-std::string castMarker(double seconds, const std::string& jsonText) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.6f", seconds);
-  return std::string("[") + time + ", \"m\", \"" + jsonText + "\"]\n";
-}
+}  // namespace
+
+std::string castEvent(double seconds, const std::string& content) { return eventLine(seconds, "o", content); }
+
+std::string castMarker(double seconds, const std::string& label) { return eventLine(seconds, "m", jsonContent(label)); }
 
 CastRecorder::CastRecorder(const std::string& path, const std::string& title, Clock::time_point start,
                            std::time_t wallStart, ScreenNow screenNow)

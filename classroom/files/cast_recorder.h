@@ -34,8 +34,9 @@ std::string castText(std::string& carry, std::string_view bytes);
 // One event line, newline included: the time to the microsecond.
 std::string castEvent(double seconds, const std::string& content);
 
-// A marker line ("m"), which players show as a point of the timeline.
-std::string castMarker(double seconds, const std::string& jsonText);
+// A marker line ("m"), which players show as a point of the timeline:
+// `label` as plain text.
+std::string castMarker(double seconds, const std::string& label);
 
 class CastRecorder {
  public:

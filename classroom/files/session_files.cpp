@@ -143,9 +143,9 @@ std::vector<std::pair<std::string, std::string>> printouts(const std::string& fo
 
 std::string collectText(const std::vector<StudentFolder>& folders) {
   std::string out;
+  std::size_t empty = 0;
   for (const auto& f : folders) {
-    if (!out.empty()) out += "\n";
-    out += "==== " + f.student + " (" + f.program + ") ====\n";
+    std::string section = "==== " + f.student + " (" + f.program + (f.started.empty() ? "" : ", " + f.started) + ") ====\n";
     // The conversations in order: the earlier ones' copies, then the saved
     // copy, a held log that vestro deleted and the live log; two of these
     // in a row that are one conversation are the one that holds more.
@@ -169,17 +169,24 @@ std::string collectText(const std::vector<StudentFolder>& folders) {
     }
     std::erase_if(logs, [](const con::IdeaLog& log) { return !holdsRecords(log); });
     for (std::size_t i = 0; i < logs.size(); ++i) {
-      out += logs.size() == 1 ? std::string("Idea log:\n") : "Idea log, conversation " + std::to_string(i + 1) + ":\n";
-      out += ideaLogText(logs[i]);
+      section += logs.size() == 1 ? std::string("Idea log:\n") : "Idea log, conversation " + std::to_string(i + 1) + ":\n";
+      section += ideaLogText(logs[i]);
     }
     const auto prints = printouts(f.folder);
     for (const auto& [name, text] : prints) {
-      out += "Printout " + name + ":\n" + text;
-      if (!text.empty() && text.back() != '\n') out += "\n";
+      section += "Printout " + name + ":\n" + text;
+      if (!text.empty() && text.back() != '\n') section += "\n";
     }
-    if (logs.empty() && prints.empty()) out += "(no ideas and no printouts)\n";
+    if (logs.empty() && prints.empty()) {
+      ++empty;
+      continue;
+    }
+    out += (out.empty() ? "" : "\n") + section;
   }
-  return out;
+  if (empty == 0) return out;
+  const std::string sessions = std::to_string(empty) + (empty == 1 ? " session" : " sessions");
+  if (out.empty()) return sessions + " with nothing to collect (no ideas and no printouts)\n";
+  return out + "\nand " + sessions + " with nothing to collect\n";
 }
 
 std::string standInPrinterFolder(const std::string& exeDir) {

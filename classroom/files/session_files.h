@@ -46,14 +46,16 @@ struct StudentFolder {
   std::string student;
   std::string program;
   std::string folder;
+  std::string started = "";  // when the session began, as its heading shows it ("11:35"); "" for none
 };
 
-// One UTF-8 text: per student a heading "==== name (program) ====", their
+// One UTF-8 text: per session with something to collect a heading
+// "==== name (program, started) ====", its
 // idea logs (the copies of earlier conversations, then the saved copy or
 // the live log, whichever holds more, or both when they are two
 // conversations; a held log vestro deleted before its copy was made) and
-// every printout; "(no ideas and no printouts)" for a
-// session without either.
+// every printout. Sessions without either are left out and counted at
+// the end ("and 3 sessions with nothing to collect").
 std::string collectText(const std::vector<StudentFolder>& folders);
 
 // The printouts of a session: (file name, UTF-8 text), in order of number.

@@ -334,11 +334,16 @@ bool ClassRecord::aviornDay(const std::string& id, const std::string& date, int 
 bool ClassRecord::aviornEnded(const std::string& id, const std::string& outcome, const std::string& date, int day,
                               const std::string& roi, const std::string& profit) {
   Game current = game(id);
-  if (current.game == 0 || !current.outcome.empty()) return true;  // nothing seen to end, or ended already
+  if (!current.outcome.empty()) return true;  // ended already
+  // A game that ended before any of its days was noted is begun here.
+  const bool newGame = current.game == 0;
   Game next = current;
+  if (newGame) next.game = 1;
   next.outcome = outcome;
   if (day >= 1 && day <= 365) next.last = {day, oneBlank(date), roi, profit};
   const bool ok = write([&] {
+    if (newGame)
+      db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
     db_->prepare("UPDATE aviorn_games SET outcome = ?1 WHERE session = ?2 AND game = ?3")
         .bind(1, outcome)
         .bind(2, id)

@@ -60,7 +60,9 @@ std::string csvField(std::string_view text) {
 }
 
 std::string resultsCsv(const std::vector<AviornGame>& games) {
-  std::string out = "student,started,date,day,ROI,total profit,how it ended,round\r\n";
+  // The byte-order mark tells a spreadsheet that guesses the encoding
+  // that this is UTF-8.
+  std::string out = "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n";
   for (const auto& g : games) {
     const AviornPoint& p = lastPoint(g);
     const std::string fields[] = {g.session.name, g.session.started, p.date, p.day > 0 ? std::to_string(p.day) : "",

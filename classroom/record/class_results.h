@@ -18,8 +18,10 @@ namespace classroom {
 // number such as "-12" stays a number.
 std::string csvField(std::string_view text);
 
-// "student,started,date,day,ROI,total profit,how it ended,round", then one
-// row per game (round: the label of the lesson's round); lines end in CR LF.
+// UTF-8 with a byte-order mark: "student,started,date,day,ROI,total
+// profit (thousands),how it ended,round", then one row per game with the
+// figures of its last day (ROI in per cent with one decimal; round: the
+// label of the lesson's round); lines end in CR LF.
 std::string resultsCsv(const std::vector<AviornGame>& games);
 
 // [{"session":ID,"name":..,"game":N,"how":..,"points":[{"day":N,"date":..,"roi":R,"profit":P},..]},..]

@@ -3,6 +3,8 @@
 // messages on a cleared screen (rows 10 and 11) above the summary.
 #include "classroom/screen/aviorn_results.h"
 
+#include <charconv>
+#include <cstdio>
 #include <string_view>
 
 namespace classroom {
@@ -14,6 +16,9 @@ constexpr std::string_view kHeading =
 constexpr std::string_view kFired = "You have been fired because of the heavy losses.";
 constexpr std::string_view kCompleted = "You have completed a year's trading. Well done.";
 constexpr std::string_view kPosition = "The position you achieved at ";
+constexpr std::string_view kPressAnyKey = "press any key to continue";
+constexpr int kPressAnyKeyRow = 19, kPressAnyKeyCol = 3;
+constexpr double kInvestmentPerDayThousands = 200.0 * 60;  // 200,000 a route a day, 60 routes
 
 // The text of one row's columns first..last (1-based). The game draws in
 // code page 437; its figures and words are plain ASCII, so a column is a
@@ -72,10 +77,40 @@ bool optionsWindowShown(const Rows& r) {
 bool accountsSummaryShown(const Rows& r) {
   return r.at(15, 1, std::string(78, '-')) && r.at(16, 1, " Total Sales '000 ") && r.at(16, 40, " Total Profit '000 ") &&
          r.at(17, 1, " Cumlat. Sales '000 ") && r.at(17, 40, " Cumulat. Profit '000 ") && r.at(18, 1, " ROI  ") &&
-         r.at(18, 40, " ROS ") && r.at(19, 1, "  press any key to continue");
+         r.at(18, 40, " ROS ") && r.at(kPressAnyKeyRow, 1, "  ") && r.at(kPressAnyKeyRow, kPressAnyKeyCol, kPressAnyKey);
+}
+
+std::optional<long> wholeNumber(const std::string& shown) {
+  const std::string s = trimmed(shown);
+  long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// The ROI computed from the accounts when they can be read, otherwise as
+// the screen shows it.
+std::string roiText(int day, const std::string& sales, const std::string& profit, const std::string& shown) {
+  return roiOfAccounts(day, sales, profit).value_or(trimmed(shown));
 }
 
 }  // namespace
+
+bool mayShowEnding(const ScreenCopy& screen) {
+  return screen.text(kPressAnyKeyRow, kPressAnyKeyCol, kPressAnyKeyCol + static_cast<int>(kPressAnyKey.size()) - 1) ==
+         kPressAnyKey;
+}
+
+std::optional<std::string> roiOfAccounts(int days, const std::string& sales, const std::string& profit) {
+  const auto s = wholeNumber(sales), p = wholeNumber(profit);
+  if (days < 1 || !s || !p) return std::nullopt;
+  // The costs to date are the sales less the profit.
+  const double base = kInvestmentPerDayThousands * days + static_cast<double>(*s - *p);
+  if (base <= 0) return std::nullopt;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 100.0 * static_cast<double>(*p) / base);
+  return std::string(text);  // a loss too small for a decimal keeps its sign: "-0.0"
+}
 
 void AviornReader::update(const ScreenCopy& screen) {
   const std::string& outcome = result_.outcome;
@@ -91,11 +126,11 @@ void AviornReader::update(const ScreenCopy& screen) {
     result_.date = trimmed(r.text(1, 10, 31));
     result_.day = dayOfYear(result_.date);
     if (optionsWindowShown(r)) {
-      result_.roi = trimmed(r.text(16, 65, kScreenCols));
       result_.profit = trimmed(r.text(17, 65, kScreenCols));
+      result_.roi = roiText(result_.day, r.text(17, 21, 39), result_.profit, r.text(16, 65, kScreenCols));
     } else if (accountsSummaryShown(r)) {  // command key A
-      result_.roi = trimmed(r.text(18, 7, 39));
       result_.profit = trimmed(r.text(16, 65, kScreenCols));
+      result_.roi = roiText(result_.day, r.text(16, 19, 39), result_.profit, r.text(18, 7, 39));
     }
     return;
   }
@@ -108,19 +143,24 @@ void AviornReader::update(const ScreenCopy& screen) {
       if (!r.blank(row)) return false;
     return true;
   }();
+  int days = result_.day;  // the days the accounts hold
   if ((fired || completed) && r.at(11, 1, kPosition)) {
     const std::string after = r.text(11, static_cast<int>(kPosition.size()) + 1, kScreenCols);
     const auto was = after.rfind(" was ");
     result_.date = trimmed(after.substr(0, was == std::string::npos ? after.size() : was));
     result_.day = dayOfYear(result_.date);
     result_.outcome = fired ? "fired" : "completed";
+    // A firing is judged after the day's accounts, before its date is shown:
+    // the figures are one day further than the date (the first day's when
+    // there is none yet). The year ends before the last day's accounts.
+    days = fired ? result_.day + 1 : result_.day;
   } else if (quit) {
     result_.outcome = "quit";
   } else {
     return;
   }
-  result_.roi = trimmed(r.text(18, 7, 39));
   result_.profit = trimmed(r.text(16, 65, kScreenCols));
+  result_.roi = roiText(days, r.text(16, 19, 39), result_.profit, r.text(18, 7, 39));
 }
 
 }  // namespace classroom

@@ -356,6 +356,7 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
                                                return s ? s->redrawBytes() : std::string();
                                              });
   session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
   const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);
   if (!running) {

@@ -105,7 +105,8 @@ void ProgramSession::output(std::string_view bytes) {
     w->sendBytes(bytes);
     ++it;
   }
-  for (auto& o : observers_) o(bytes);
+  for (std::string_view piece : screenPieces(bytes))
+    for (auto& o : observers_) o(piece);
   checkStopAt();
 }
 
@@ -136,6 +137,10 @@ void ProgramSession::resumeOutput() {
 std::string ProgramSession::redrawBytes() const { return screen_ ? screen_->redrawBytes() : ""; }
 
 void ProgramSession::addOutputObserver(OutputObserver observer) { observers_.push_back(std::move(observer)); }
+
+void ProgramSession::onAviornDecided(SessionScreen::Decided decided) {
+  if (screen_) screen_->onDecided(std::move(decided));
+}
 
 bool ProgramSession::attach(const std::shared_ptr<Viewer>& student) {
   if (state_ == SessionState::Ending || state_ == SessionState::Ended) return false;

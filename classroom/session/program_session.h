@@ -113,6 +113,8 @@ class ProgramSession : public std::enable_shared_from_this<ProgramSession> {
   // How the terminal is being read (Closed once ended).
   PtyRelay::ReadState relayState() const { return relay_ ? relay_->readState() : PtyRelay::ReadState::Closed; }
   void addOutputObserver(OutputObserver observer);
+  // Called at the output that shows a game of aviorn ending, with its figures.
+  void onAviornDecided(SessionScreen::Decided decided);
 
   // The teacher's pause: the program's processes are stopped where they
   // stand (SIGSTOP) and the student's keys dropped until release(), which

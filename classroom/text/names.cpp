@@ -1,6 +1,8 @@
 #include "classroom/text/names.h"
 
 #include <sys/random.h>
+#include <unicode/coll.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace classroom {
@@ -48,8 +52,31 @@ std::u16string composed(std::string_view typed) {
   return out;
 }
 
-bool isApostropheOrHyphen(UChar32 c) {
-  return c == U'\'' || c == U'\u2019' || c == U'-' || c == U'\u2010' || c == U'\u2011';
+// The signs a name keeps besides its letters, marks and digits.
+bool isKeptSign(UChar32 c) {
+  return c == U'\'' || c == U'\u2019' || c == U'-' || c == U'\u2010' || c == U'\u2011' || c == U',';
+}
+
+// The letters of any script spelt in Latin ASCII ("Åsa" "Asa", "Łukasz"
+// "Lukasz", "Nguyễn" "Nguyen"); the text as it was where ICU has no
+// transliterator.
+std::string latinAscii(std::string_view text) {
+  static std::mutex lock;
+  static const std::unique_ptr<icu::Transliterator> toAscii = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    return U_SUCCESS(status) ? std::move(t) : nullptr;
+  }();
+  if (!toAscii) return std::string(text);
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  {
+    std::lock_guard<std::mutex> held(lock);
+    toAscii->transliterate(u);
+  }
+  std::string out;
+  u.toUTF8String(out);
+  return out;
 }
 
 void appendUtf8(std::string& out, UChar32 c) {
@@ -88,7 +115,7 @@ std::string displayName(std::string_view typed) {
     const bool mark = kind & U_GC_M_MASK;
     // A mark belongs to the letter before it; alone it is dropped.
     if (mark && (kept.empty() || blankDue)) continue;
-    if (!(kind & (U_GC_L_MASK | U_GC_N_MASK)) && !mark && !isApostropheOrHyphen(c)) continue;
+    if (!(kind & (U_GC_L_MASK | U_GC_N_MASK)) && !mark && !isKeptSign(c)) continue;
     if (blankDue) {
       if (kept.size() + 1 >= kMaxNameLength) break;
       kept.push_back(U' ');
@@ -104,7 +131,7 @@ std::string displayName(std::string_view typed) {
 
 std::string folderName(std::string_view display) {
   std::string out;
-  for (char ch : display) {
+  for (char ch : latinAscii(display)) {
     if (out.size() == kMaxNameLength) break;
     const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
                       ch == '_';
@@ -113,6 +140,21 @@ std::string folderName(std::string_view display) {
   }
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out.empty() ? "student" : out;
+}
+
+bool nameBefore(const std::string& a, const std::string& b) {
+  static std::mutex lock;
+  static const std::unique_ptr<icu::Collator> people = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getEnglish(), status));
+    return U_SUCCESS(status) ? std::move(c) : nullptr;
+  }();
+  if (!people) return a < b;
+  UErrorCode status = U_ZERO_ERROR;
+  std::lock_guard<std::mutex> held(lock);
+  const UCollationResult order = people->compareUTF8(icu::StringPiece(a), icu::StringPiece(b), status);
+  if (U_FAILURE(status)) return a < b;
+  return order == UCOL_EQUAL ? a < b : order == UCOL_LESS;
 }
 
 std::string numberedName(const std::string& name, const std::vector<std::string>& inUse) {

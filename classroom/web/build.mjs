@@ -49,6 +49,7 @@ put('/app/student.js', 'student.js', own('student.js'));
 put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
 put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
+put('/app/names.js', 'names.js', own('names.js'));
 put('/app/teacher.css', 'teacher.css', own('teacher.css'));
 put('/teacher/board', 'board.html', own('board.html'));
 put('/app/board.js', 'board.js', own('board.js'));

@@ -17,6 +17,21 @@
     ['End', 'End', ESC + '[F', ESC + 'OF'],
   ];
 
+  // The keys each program reads as themselves, wherever it reads keys; a
+  // key the program takes for something else is never offered. aviorn reads
+  // an extended key as 0 and its scan code, and its main loop takes the
+  // code for a letter command (PgDn's is Q, the quit; Up's H, the help;
+  // PgUp's I): only Tab and Enter, which its route picker and dialogs read,
+  // do there what they say. vestro reads lines (no cursor keys); the menu
+  // moves with Up and Down; review pages with every cursor key.
+  const OFFERED = {
+    aviorn: ['Tab', 'Enter'],
+    vestro: ['Tab', 'Enter'],
+    kaldr2: ['Escape', 'Up', 'Down', 'Left', 'Right', 'Enter'],
+    menu: ['Escape', 'Up', 'Down', 'Enter'],
+    review: ['Escape', 'Up', 'Down', 'Page Up', 'Page Down', 'Home', 'End'],
+  };
+
   const REPEAT_DELAY_MS = 500, REPEAT_MS = 100;
 
   function bytesOf(term, name) {
@@ -52,6 +67,7 @@
         repeatTimer = setTimeout(again, REPEAT_DELAY_MS);
       });
       for (const type of ['pointerup', 'pointercancel', 'pointerleave']) b.addEventListener(type, stop);
+      b.stopRepeat = stop;
       b.addEventListener('click', () => {
         if (repeated) { repeated = false; return; }
         press();
@@ -60,4 +76,17 @@
     }
   }
 
-  export { fill, bytesOf, KEYS };
+  // Shows the keys of the program running now (none before one runs, or
+  // for a program the bar does not know); a key held down stops repeating
+  // when it goes.
+  function offer(bar, program) {
+    const keys = OFFERED[program] || [];
+    for (const b of bar.querySelectorAll('button[data-key]')) {
+      const shown = keys.includes(b.dataset.key);
+      if (!shown && b.stopRepeat) b.stopRepeat();
+      b.hidden = !shown;
+    }
+    bar.dataset.program = program || '';
+  }
+
+export { fill, offer, bytesOf, KEYS, OFFERED };

@@ -116,6 +116,7 @@ import * as terminals from './terminal.js';
     if (terminal) terminal.fit();
   }
   keyBarKeys.fill(keyBar, () => terminal && terminal.term);
+  keyBarKeys.offer(keyBar, '');
   const keptChoice = localStorage.getItem(keysKey);
   showKeys(keptChoice === null ? touch : keptChoice === 'on');
   for (const type of ['pointerdown', 'mousedown']) keysToggle.addEventListener(type, (ev) => ev.preventDefault());
@@ -204,9 +205,11 @@ import * as terminals from './terminal.js';
         lostSince = 0;
         showPaused('');  // told again at each attach while it lasts
         showStatus(m.program);
+        keyBarKeys.offer(keyBar, m.program);
         printoutLink.hidden = !m.printouts;
       } else if (m.type === 'program') {
         showStatus(m.name);
+        keyBarKeys.offer(keyBar, m.name);
       } else if (m.type === 'printouts') {
         printoutLink.hidden = !m.count;
       } else if (m.type === 'paused') {

@@ -3,6 +3,7 @@
 // the record with their recordings, the airline game's table and charts,
 // and the Collect and results downloads.
 import * as chart from './chart.js';
+import { compareNames, nameHas } from './names.js';
 import * as replay from './replay.js';
 import * as terminals from './terminal.js';
   const message = document.getElementById('message');
@@ -66,6 +67,7 @@ import * as terminals from './terminal.js';
 
   function drawTable() {
     const sorted = rows.slice().sort((a, b) => {
+      if (sortKey === 'student') return (sortUp ? 1 : -1) * compareNames(a.student, b.student);
       const x = numeric ? number(a[sortKey]) : String(a[sortKey]);
       const y = numeric ? number(b[sortKey]) : String(b[sortKey]);
       const c = x < y ? -1 : x > y ? 1 : 0;
@@ -135,10 +137,9 @@ import * as terminals from './terminal.js';
   // as long as its program runs; only what changed is written.
   function drawGrid(sessions) {
     lastSessions = sessions;
-    const wanted = filter.value.trim().toLocaleLowerCase();
-    const order = sessions.filter((s) => !wanted || s.student.toLocaleLowerCase().includes(wanted));
-    if (gridSort === 'name') order.sort((a, b) => a.student.localeCompare(b.student) || a.seconds - b.seconds);
-    else order.sort((a, b) => b.seconds - a.seconds || a.student.localeCompare(b.student));
+    const order = sessions.filter((s) => nameHas(s.student, filter.value));
+    if (gridSort === 'name') order.sort((a, b) => compareNames(a.student, b.student) || a.seconds - b.seconds);
+    else order.sort((a, b) => b.seconds - a.seconds || compareNames(a.student, b.student));
     const keep = new Set(order.map((s) => s.id));
     // A focused card whose program ended hands the focus to its neighbour.
     let lostAt = -1;
@@ -205,7 +206,13 @@ import * as terminals from './terminal.js';
 
   // The day's sessions, running or ended: how each ended (or what runs
   // now), and its recording to replay or download.
-  function drawRecord(list) {
+  // A running aviorn whose game has ended (it waits at its last key) shows
+  // that ending.
+  function drawRecord(list, games) {
+    const gameEnded = new Map();
+    for (const g of games || []) {
+      if (g.running) gameEnded.set(g.session, ['fired', 'year completed', 'quit'].includes(g.outcome) ? g.outcome : null);
+    }
     document.getElementById('no-sessions').hidden = list.length > 0;
     // The table is drawn anew: a focused button of it gets its focus back.
     const active = document.activeElement;
@@ -213,7 +220,9 @@ import * as terminals from './terminal.js';
     sessionsBody.replaceChildren(...list.map((s) => {
       const tr = document.createElement('tr');
       const now = cards.get(s.id);
-      const how = s.running ? `running ${now ? now.data.program : s.program}` : s.how;
+      const running = now ? now.data.program : s.program;
+      const ended = running === 'aviorn' && gameEnded.get(s.id);
+      const how = !s.running ? s.how : ended ? `${ended} (at its last key)` : `running ${running}`;
       for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;
@@ -336,7 +345,7 @@ import * as terminals from './terminal.js';
       if (c) {
         drawGrid(c.sessions);
         drawDays(c.days, c.today);
-        drawRecord(c.record.filter(inRound));
+        drawRecord(c.record.filter(inRound), c.aviorn);
         document.getElementById('disk-full').hidden = !c.diskFull;
         document.getElementById('sandbox-off').hidden = !c.sandboxOff;
         document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
@@ -401,7 +410,8 @@ import * as terminals from './terminal.js';
     parts.push(l.paused ? 'the class is paused' : 'running');
     if (l.stopAt) parts.push(`aviorn games stop at day ${l.stopAt}`);
     parts.push(l.joining ? 'joining open' : 'joining closed');
-    lessonState.textContent = parts.join(' · ');
+    const said = parts.join(' · ');
+    if (lessonState.textContent !== said) lessonState.textContent = said;  // announced when it changes only
     document.getElementById('joining').textContent = l.joining ? 'Close joining' : 'Open joining';
     document.getElementById('join-closed').hidden = l.joining;
     if (l.timer) timerEnds = Date.now() + l.timer.seconds * 1000;

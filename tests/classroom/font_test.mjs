@@ -75,8 +75,10 @@ export class Terminal extends Served { constructor(...a) { super(...a); window.t
   await page.click('button[value="vestro"]');
   await waitForScreen(page, 'please tell me about your problem');
   const screen = async () => {
-    // The cursor hidden: its place is the program's, not the font's.
+    // The cursor hidden: its place is the program's, not the font's. The
+    // blinking cells in their shown half, whatever the page's blink clock.
     await page.evaluate(() => new Promise((r) => window.testTerminal.write('\x1b[?25l', r)));
+    await page.addStyleTag({ content: '.blink-layer { display: none !important; }' });
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     return (await page.$('#screen .xterm-screen')).screenshot();
   };

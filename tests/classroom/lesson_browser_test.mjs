@@ -68,7 +68,7 @@ try {
 
   // The cards: a short name (name, program, where the game stands), the screen's text their description.
   await waitFor('the cards with the date and ROI', () => teacher.$$eval('#grid .card', (cards) =>
-    cards.length === 3 && cards.every((c) => /^\w+, aviorn, \w+day \d+ January, ROI -?\d+%$/.test(c.getAttribute('aria-label')))));
+    cards.length === 3 && cards.every((c) => /^\w+, aviorn, \w+day \d+ January, ROI -?\d+(\.\d)?%$/.test(c.getAttribute('aria-label')))));
   const tree = await teacher.accessibility.snapshot({ interestingOnly: true });
   const flat = [];
   (function walk(n) { flat.push(n); for (const c of n.children || []) walk(c); })(tree);

@@ -3,7 +3,8 @@
 // every game's day read before a pause, after 10 s of pause (unchanged: no
 // tick passes, no day ends, the keys typed meanwhile dropped) and 9 s after
 // the resume (at least two days further, yet no race to make up the stopped
-// time: a day still lasts 3 s at speed 1); every student told "paused" and
+// time: a day still lasts 3 s at speed 1, and one paused a second before
+// its end ends a second after the resume); every student told "paused" and
 // "resumed", a late attach told it is paused; a message and the timer to
 // all; joining closed (a new student refused, a running one reconnects);
 // the teacher's bad input refused, changing nothing; End all.
@@ -19,6 +20,22 @@ async function classJson() {
 }
 async function lesson() {
   return (await fetch(room.base + 'api/teacher/lesson', { headers: { Cookie: teacher } })).json();
+}
+// The day one game's screen shows now (the grid's card reads the server's
+// copy of the screen at each request).
+async function dayOnScreen(id) {
+  const card = (await classJson()).sessions.find((c) => c.id === id);
+  const m = card && card.status.match(/ (\d+) January/);
+  return m ? Number(m[1]) : 0;
+}
+// When the game's screen next shows a day other than `from`, by polling
+// every 20 ms (a card says "paused" while the game is: no day then).
+async function nextDayChange(id, from) {
+  for (;;) {
+    const day = await dayOnScreen(id);
+    if (day !== 0 && day !== from) return { at: performance.now(), day };
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 // Each game's day as the classroom reads it off the screen.
 async function days() {
@@ -44,6 +61,10 @@ try {
   }, 60000, 250);
 
   // The pause: every student told, with the reason; the days stand still.
+  // It comes two seconds into a day of the first game, one second before
+  // that day's end.
+  const dayBegan = await nextDayChange(students[0].id, await dayOnScreen(students[0].id));
+  await new Promise((r) => setTimeout(r, 2000 - (performance.now() - dayBegan.at)));
   const before = await days();
   const paused = await act('pause');
   check(paused.status === 200 && paused.body.ok === true && paused.body.lesson.paused === true, 'pause: ' + JSON.stringify(paused.body));
@@ -65,11 +86,18 @@ try {
   for (const st of students) check(afterTen.get(st.id) === atPause.get(st.id), `game ${st.id} moved while paused: ${atPause.get(st.id)} -> ${afterTen.get(st.id)}`);
 
   // The resume: each game goes on where it stopped, at its pace.
+  const firstDayEnds = nextDayChange(students[0].id, dayBegan.day);
+  const resumedAtMs = performance.now();
   const resumed = await act('resume');
   check(resumed.status === 200 && resumed.body.lesson.paused === false, 'resume: ' + JSON.stringify(resumed.body));
   const resumedAt = Date.now();
   await waitFor('the resumed message', () => late.texts.some((t) => t.type === 'resumed'));
   await new Promise((r) => setTimeout(r, 9000 - (Date.now() - resumedAt)));
+  // The day that was one second from its end ends about one second after
+  // the resume: not at once, as it would if the stopped time were made up.
+  const endedAfter = (await firstDayEnds).at - resumedAtMs;
+  console.log(`the first game's day ended ${Math.round(endedAfter)} ms after the resume`);
+  check(endedAfter >= 500 && endedAfter <= 2500, `the day one second from its end ended ${Math.round(endedAfter)} ms after the resume`);
   const afterNine = await days();
   const movedDays = [];
   for (const st of students) {

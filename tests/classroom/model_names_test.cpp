@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace classroom {
 namespace {
 
-TEST(DisplayName, KeepsLettersDigitsBlanksApostrophesAndHyphensOfAnyScript) {
+TEST(DisplayName, KeepsLettersDigitsBlanksApostrophesHyphensAndCommasOfAnyScript) {
   struct Case {
     std::string_view typed, expected;
   } cases[] = {
@@ -16,6 +18,7 @@ TEST(DisplayName, KeepsLettersDigitsBlanksApostrophesAndHyphensOfAnyScript) {
       {"Zo\u00eb O'Neil", "Zo\u00eb O'Neil"},
       {"Zoe\u0308", "Zo\u00eb"},                          // composed: one letter, not two
       {"Anna-Maria", "Anna-Maria"},
+      {"M\u00fcller, J\u00fcrgen", "M\u00fcller, J\u00fcrgen"},
       {"  Jean   Luc\t ", "Jean Luc"},                     // blanks run together, cut at the ends
       {"\u0416\u0435\u043d\u044f", "\u0416\u0435\u043d\u044f"},  // Cyrillic
       {"\u0928\u093f\u0924\u093f\u0928", "\u0928\u093f\u0924\u093f\u0928"},  // Devanagari with its vowel marks
@@ -43,19 +46,36 @@ TEST(DisplayName, KeepsLettersDigitsBlanksApostrophesAndHyphensOfAnyScript) {
   for (const auto& c : cases) EXPECT_EQ(displayName(c.typed), c.expected) << c.typed;
 }
 
-TEST(FolderName, IsAsciiOnlyAndNeverEmpty) {
+TEST(FolderName, SpellsTheLettersInAsciiAndIsNeverEmpty) {
   struct Case {
     std::string_view display, expected;
   } cases[] = {
       {"anna", "anna"},
-      {"Zo\u00eb O'Neil", "Zo-ONeil"},
+      {"Zo\u00eb O'Neil", "Zoe-ONeil"},
+      {"\u00c5sa Lindqvist", "Asa-Lindqvist"},
+      {"S\u00f8ren", "Soren"},
+      {"\u00c9lodie", "Elodie"},
+      {"\u0141ukasz", "Lukasz"},
+      {"Nguy\u1ec5n An", "Nguyen-An"},
+      {"M\u00fcller, J\u00fcrgen", "Muller-Jurgen"},
+      {"Jos\u00e9", "Jose"},
+      {"\u0416\u0435\u043d\u044f", "Zena"},
       {"Anna-Maria_2", "Anna-Maria_2"},
-      {"\u0416\u0435\u043d\u044f", "student"},
+      {"\U0001F600", "student"},
       {"etcpasswd", "etcpasswd"},
       {"a  b ", "a-b"},
       {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345"},
   };
   for (const auto& c : cases) EXPECT_EQ(folderName(c.display), c.expected) << c.display;
+}
+
+TEST(NameBefore, SortsAsPeopleSortNames) {
+  std::vector<std::string> names = {"Zo\u00eb", "zed", "\u0141ukasz", "Bo", "\u00c9lodie", "\u00c5sa", "adam", "Lars"};
+  std::sort(names.begin(), names.end(), nameBefore);
+  EXPECT_EQ(names, (std::vector<std::string>{"adam", "\u00c5sa", "Bo", "\u00c9lodie", "Lars", "\u0141ukasz", "zed",
+                                             "Zo\u00eb"}));
+  EXPECT_FALSE(nameBefore("sam", "sam"));
+  EXPECT_NE(nameBefore("Zoe", "Zo\u00eb"), nameBefore("Zo\u00eb", "Zoe")) << "equal under collation, yet ordered";
 }
 
 TEST(NumberedName, NumbersANameTheRunningClassHas) {

@@ -222,17 +222,18 @@ TEST(CollectText, EveryStudentsIdeasAndPrintoutsUnderTheirName) {
   carl.write(kSavedIdeaLogName, ideaRecord("noise"));
   carl.write("idea", ideaRecord("noise") + ideaRecord("quiet rooms"));
   // dora: nothing yet.
-  const std::string text = collectText({{"anna", "vestro", anna.path()},
-                                        {"ben", "kaldr2", ben.path()},
-                                        {"carl", "vestro", carl.path()},
-                                        {"dora", "aviorn", dora.path()}});
+  const std::string text = collectText({{"anna", "vestro", anna.path(), "11:35"},
+                                        {"ben", "kaldr2", ben.path(), "11:40"},
+                                        {"dora", "aviorn", dora.path(), "11:41"},
+                                        {"carl", "vestro", carl.path(), "11:42"},
+                                        {"dora", "menu", dora.path(), "11:50"}});
   EXPECT_EQ(text,
-            "==== anna (vestro) ====\n"
+            "==== anna (vestro, 11:35) ====\n"
             "Idea log:\n"
             "more café for the staff\n"
             "quit\n"
             "\n"
-            "==== ben (kaldr2) ====\n"
+            "==== ben (kaldr2, 11:40) ====\n"
             "Idea log:\n"
             "bicycles\n"
             "Printout 0001.txt:\n"
@@ -240,14 +241,15 @@ TEST(CollectText, EveryStudentsIdeasAndPrintoutsUnderTheirName) {
             "Printout 0002.txt:\n"
             "SQUARE SLOW\n"
             "\n"
-            "==== carl (vestro) ====\n"
+            "==== carl (vestro, 11:42) ====\n"
             "Idea log:\n"
             "noise\n"
             "quiet rooms\n"
             "\n"
-            "==== dora (aviorn) ====\n"
-            "(no ideas and no printouts)\n");
+            "and 2 sessions with nothing to collect\n");
   EXPECT_EQ(collectText({}), "");
+  EXPECT_EQ(collectText({{"dora", "aviorn", dora.path(), "11:41"}}),
+            "1 session with nothing to collect (no ideas and no printouts)\n");
 }
 
 TEST(CollectText, EveryConversationOfASession) {

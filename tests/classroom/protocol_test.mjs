@@ -143,7 +143,9 @@ if (!process.exitCode) {
                    // It notes the hang-up in its folder and goes on; its child ignores it.
                    "#!/bin/sh\n(trap '' HUP; exec sleep 1000) &\ntrap 'echo hung-up > hup' HUP\n" +
                    'echo stubborn program\nwhile :; do sleep 1; done\n', { mode: 0o755 });
-  const stubborn = await startClassroom([], { bin: path.join(suite, 'bin') });
+  // Outside the sandbox: there bubblewrap itself ends at the hang-up, and
+  // the program with it.
+  const stubborn = await startClassroom(['--no-sandbox'], { bin: path.join(suite, 'bin') });
   try {
     const r = await post(stubborn.base, '/api/start', { name: 'Max', program: 'aviorn' });
     const s = socket(stubborn.base, { first: 'attach ' + r.body.session });

@@ -103,14 +103,14 @@ try {
   check(collected.status === 200, 'collect: ' + collected.status);
   for (const typed of ['the café loses customers', 'the café has no customers at noon', 'our bus is always late', 'quit'])
     check(collected.text.includes(typed), `Collect lacks "${typed}":\n` + collected.text);
-  check(collected.text.includes("==== Zoë O'Neil (vestro) ====") && collected.text.includes('==== Cai (vestro) ===='),
+  check(/==== Zoë O'Neil \(vestro, \d\d:\d\d\) ====/.test(collected.text) && /==== Cai \(vestro, \d\d:\d\d\) ====/.test(collected.text),
         'Collect names the students:\n' + collected.text);
 
   const csv = await download(teacher, 'a#results');
   check(csv.status === 200 && csv.type === 'text/csv; charset=utf-8', 'results: ' + csv.status + ' ' + csv.type);
   check(await teacher.$eval('a#results', (a) => a.textContent) === 'Results (CSV)', 'the link is not "Results (CSV)"');
   const lines = csv.text.trim().split('\r\n');
-  check(lines[0] === 'student,started,date,day,ROI,total profit,how it ended,round', 'the CSV heading: ' + lines[0]);
+  check(lines[0] === 'student,started,date,day,ROI,total profit (thousands),how it ended,round', 'the CSV heading: ' + lines[0]);
   const annRow = lines.find((l) => l.startsWith('Ann,'))?.split(',');
   const benRow = lines.find((l) => l.startsWith('Ben,'))?.split(',');
   check(annRow && /^\w+day \d+ January$/.test(annRow[2]) && Number(annRow[3]) >= 3 && annRow[6] === 'server stopped',

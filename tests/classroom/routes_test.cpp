@@ -166,7 +166,7 @@ TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {
       {"a day that is none", request("GET", "/api/teacher/class?day=monday", {{"cookie", kTeacher}}), 400,
        "application/json", "The day is YYYY-MM-DD or all."},
       {"the results", request("GET", "/api/teacher/results.csv?day=all", {{"cookie", kTeacher}}), 200, "text/csv",
-       "student,started,date,day,ROI,total profit,how it ended,round\r\n"},
+       "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n"},
       {"the series", request("GET", "/api/teacher/series", {{"cookie", kTeacher}}), 200, "application/json", "[]"},
       {"Collect", request("GET", "/api/teacher/collect?day=all", {{"cookie", kTeacher}}), 200, "text/plain", ""},
       {"the join box", request("GET", "/api/teacher/join", {{"cookie", kTeacher}}), 200, "application/json",

@@ -46,7 +46,7 @@ TEST(ResultsCsv, OneRowPerGameWithHowItEnded) {
       {row("e", "max", "left"), 2, "", {}},
   };
   EXPECT_EQ(resultsCsv(games),
-            "student,started,date,day,ROI,total profit,how it ended,round\r\n"
+            "\xEF\xBB\xBFstudent,started,date,day,ROI,total profit (thousands),how it ended,round\r\n"
             "sam,2027-01-05 09:14,Tuesday 2 January,2,-3,-12,server stopped,\r\n"
             "'=cmd,2027-01-05 09:14,Sunday 7 January,7,4,20,playing,\r\n"
             "\"kim, jo\",2027-01-05 09:14,Friday 9 February,40,-1,-50,fired,\"Round 2, =plan\"\r\n"

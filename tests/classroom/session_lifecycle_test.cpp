@@ -273,39 +273,61 @@ TEST(SessionEnd, WordsAndSentences) {
   EXPECT_FALSE(endFromHow("playing"));
 }
 
-// aviorn's own endings, read off its last screen.
+// aviorn's own endings, read off its last screen: also when the key that
+// answers it comes at once, so that the screen is followed in the same
+// read by the program's end and what the terminal shows after it.
 TEST_F(SessionTest, AviornsEndingsFromItsScreen) {
   auto at = [](int row, int col, const std::string& text) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + text;
   };
   const std::string summary = at(15, 1, std::string(78, '-')) + at(16, 1, " Total Sales '000 ") +
-                              at(16, 40, " Total Profit '000 ") + at(16, 25, " 11874") + at(16, 65, "   -21") +
+                              at(16, 40, " Total Profit '000 ") + at(16, 25, " 11874") + at(16, 65, " -2100") +
                               at(17, 1, " Cumlat. Sales '000 ") + at(17, 40, " Cumulat. Profit '000 ") +
-                              at(17, 25, "  5937") + at(17, 65, " -1605") + at(18, 1, " ROI   -1") +
+                              at(17, 25, "  5937") + at(17, 65, " -1605") + at(18, 1, " ROI   -0") +
                               at(18, 40, " ROS  -9") + at(19, 1, "  press any key to continue");
-  const std::string game = "\x1b[H\x1b[2J" + at(1, 1, "List1") + at(1, 10, "Thursday    8 February") +
+  const std::string game = "\x1b[?1049h\x1b[H\x1b[2J" + at(1, 1, "List1") + at(1, 10, "Friday      9 February") +
                            at(1, 40, "Speed       1") + at(1, 64, "   334") +
                            at(2, 1, "-------------------   Cumulative Figures -------------------------------------") +
                            at(3, 1, "Route   Price  Profit ROS ROI  Flt Csales  MShare  Seats %Used Cost    Adv. Canc");
-  const std::vector<std::pair<std::string, SessionEnd>> endings = {
-      {"You have been fired because of the heavy losses.", SessionEnd::Fired},
-      {"You have completed a year's trading. Well done.", SessionEnd::YearCompleted},
+  struct Case {
+    std::string message;
+    SessionEnd how;
+    std::string after;  // written with the ending, in one write
   };
-  for (const auto& [message, how] : endings) {
-    SCOPED_TRACE(message);
+  const std::string leave = "\x1b[m\x1b[?1049l";
+  const Case cases[] = {
+      {"You have been fired because of the heavy losses.", SessionEnd::Fired, ""},
+      {"You have completed a year's trading. Well done.", SessionEnd::YearCompleted, ""},
+      {"You have been fired because of the heavy losses.", SessionEnd::Fired, leave},
+      {"You have been fired because of the heavy losses.", SessionEnd::Fired,
+       leave + "\x1b[?1049h\x1b[H\x1b[2J" + at(14, 30, "Main menu")},
+      {"You have completed a year's trading. Well done.", SessionEnd::YearCompleted, leave + "\x1b[H\x1b[2J$ "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message + (c.after.empty() ? "" : ", then at once: " + c.after));
     reaped_ = false;
     ended.reset();
     std::ofstream(folder_ / "game") << game;
-    std::ofstream(folder_ / "end") << "\x1b[H\x1b[2J" + at(10, 1, message) +
+    std::ofstream(folder_ / "end") << "\x1b[H\x1b[2J" + at(10, 1, c.message) +
                                           at(11, 1, "The position you achieved at Thursday    8 February was ") +
-                                          summary;
+                                          summary + c.after;
     start("cat game; sleep 0.3; cat end; sleep 0.2");
+    std::vector<AviornResult> decided;
+    session->onAviornDecided([&decided](const AviornResult& r) { decided.push_back(r); });
     attach();
     ASSERT_TRUE(runUntil([&] { return output.find("List1") != std::string::npos; }));
     session->tick();  // the game seen, as the server's every second does
     ASSERT_TRUE(runUntil([&] { return session->finished(); }));
-    EXPECT_EQ(ended, how);
-    EXPECT_EQ(session->aviorn().outcome, how == SessionEnd::Fired ? "fired" : "completed");
+    EXPECT_EQ(ended, c.how);
+    const std::string outcome = c.how == SessionEnd::Fired ? "fired" : "completed";
+    ASSERT_EQ(decided.size(), 1u) << "told once, as the ending showed";
+    for (const AviornResult& r : {decided.front(), session->aviorn()}) {
+      EXPECT_EQ(r.outcome, outcome);
+      EXPECT_EQ(r.date, "Thursday    8 February");
+      EXPECT_EQ(r.day, 39);
+      EXPECT_EQ(r.profit, "-2100");
+      EXPECT_EQ(r.roi, "-0.4") << "the accounts' ROI, not the screen's -0";
+    }
     session.reset();
   }
 }

@@ -51,6 +51,10 @@ async function tapKey(page, name) {
   check(await terminalFocused(page), `tapping ${name} took the focus from the terminal`);
 }
 
+// The key bar's buttons shown now, by their names.
+const offered = (page) => page.$$eval('#keybar button:not([hidden])',
+                                      (b) => b.map((x) => x.getAttribute('aria-label') || x.textContent));
+
 const row = async (page, n) => (await screenText(page))[n - 1];
 // Waits until aviorn's tick counter (top right) has moved `count` times.
 async function ticks(page, count) {
@@ -101,10 +105,8 @@ try {
       check(shape.screenWidth >= shape.boxWidth * 0.95, `sideways: the screen does not fill the width: ${JSON.stringify(shape)}`);
     }
     check(await page.$eval('#status', (e) => e.textContent) === `${answer.name}: aviorn`, `${device.name}: the status line`);
-    const names = await page.$$eval('#keybar button', (b) => b.map((x) => x.getAttribute('aria-label') || x.textContent));
-    for (const n of ['Escape', 'Tab', 'Up', 'Down', 'Left', 'Right', 'Enter', 'Page Up', 'Page Down', 'Home', 'End']) {
-      check(names.includes(n), `${device.name}: no key named ${n}: ${names}`);
-    }
+    const names = await offered(page);
+    check(JSON.stringify(names) === JSON.stringify(['Tab', 'Enter']), `${device.name}: aviorn's key bar: ${names}`);
     await shot(page, `student-${device.name}-title`);
     await page.tap('#screen');
     check(await terminalFocused(page), `${device.name}: a tap on the screen does not focus the terminal`);
@@ -210,6 +212,39 @@ try {
     await waitFor('"oue" in the third list', async () => (await row(k, 9)).slice(36, 51).trim() === 'oue', 5000)
       .catch(async (e) => { console.error((await screenText(k)).join('\n')); throw e; });
     await k.browserContext().close();
+  }
+
+  // The key bar follows the program running now: the menu's keys, then,
+  // after a hand-over, aviorn's; each of aviorn's, tapped on its route
+  // page, leaves the game running there (PgDn would be its quit, Up its
+  // help, PgUp its abbreviations).
+  {
+    const page = await open(devices[0].viewport);
+    await start(page, 'Tao', 'menu');
+    await waitForScreen(page, 'AVIORN');
+    await waitFor("the menu's keys", async () => JSON.stringify(await offered(page)) ===
+                  JSON.stringify(['Escape', 'Up', 'Down', 'Enter']));
+    await page.tap('#screen');
+    await tapKey(page, 'Enter');
+    await waitForScreen(page, 'Press any key to start');
+    await waitFor("aviorn's keys after the hand-over", async () => JSON.stringify(await offered(page)) ===
+                  JSON.stringify(['Tab', 'Enter']), 10000);
+    await insert(page, 'x');
+    await waitForScreen(page, 'Main menu');
+    await insert(page, '1');
+    await waitForScreen(page, '1-6 Other destinations');
+    const tapped = [];
+    for (const name of await offered(page)) {
+      await tapKey(page, name);
+      tapped.push(name);
+      await ticks(page, 2);
+      const rows = await screenText(page);
+      check(rows[0].startsWith('List') && rows.some((r) => r.includes('1-6 Other destinations')),
+            `after tapping ${tapped.join(', ')} the route page is gone:\n${rows.join('\n')}`);
+      check(await page.$eval('#start', (e) => e.hidden), `after tapping ${tapped.join(', ')} the game ended`);
+    }
+    console.log(`aviorn's key bar: ${tapped.join(', ')} tapped one by one at the route page, the game still running`);
+    await page.browserContext().close();
   }
 
   // A desktop: no key bar until asked for; the route page in the

@@ -356,7 +356,7 @@ try {
 
   // The folders: a safe name beside the display name.
   const folders = fs.readdirSync(room.data);
-  check(folders.some((f) => /^sam-2-[a-z0-9]+$/.test(f)) && folders.some((f) => /^Zo-ONeil-[a-z0-9]+$/.test(f)),
+  check(folders.some((f) => /^sam-2-[a-z0-9]+$/.test(f)) && folders.some((f) => /^Zoe-ONeil-[a-z0-9]+$/.test(f)),
         'folders: ' + folders);
   for (const f of folders.filter((x) => fs.statSync(path.join(room.data, x)).isDirectory())) {
     check(fs.existsSync(path.join(room.data, f, 'session.cast')), 'no recording in ' + f);
@@ -364,8 +364,9 @@ try {
 
   // Collect: its text as before, the names as typed, the recordings listed.
   const collected = await teacher.evaluate(async () => (await fetch('/api/teacher/collect')).text());
-  check(collected.includes("==== Zoë O'Neil (vestro) ====") && collected.includes('the café loses customers'), 'collect:\n' + collected);
-  check(collected.includes('==== sam (2) (aviorn) ===='), 'collect has no "sam (2)":\n' + collected);
+  check(/==== Zoë O'Neil \(vestro, \d\d:\d\d\) ====/.test(collected) && collected.includes('the café loses customers'), 'collect:\n' + collected);
+  check(!collected.includes('==== sam (2) (aviorn'), 'collect has "sam (2)", who has nothing to collect:\n' + collected);
+  check(/\nand \d+ sessions? with nothing to collect\n/.test(collected), 'collect does not count the empty sessions:\n' + collected);
   check(/Recordings[^\n]*\n(.*\n)*sam \(2\) \(aviorn\): sam-2-[a-z0-9]+\/session\.cast/.test(collected),
         'collect does not list the recordings:\n' + collected);
 

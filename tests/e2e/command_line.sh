@@ -12,12 +12,18 @@ bin=$1 version=$2
 shift 2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# Whatever a command line wrongly taken writes lands in the test's folder.
+bin=$(realpath "$bin")
+mkdir "$out/cwd"
+cd "$out/cwd" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run PROGRAM ARGS...: status, standard output and error into $out.
+# run PROGRAM ARGS...: status, standard output and error into $out. A
+# command line that is wrongly taken starts the program: it is stopped
+# (status 124) rather than left to run.
 run() {
-  "$bin/$1" "${@:2}" < /dev/null > "$out/stdout" 2> "$out/stderr"
+  timeout 20 "$bin/$1" "${@:2}" < /dev/null > "$out/stdout" 2> "$out/stderr"
   echo $? > "$out/status"
 }
 
@@ -127,8 +133,23 @@ if [[ " $* " == *" classroom "* ]]; then
 --max-sessions=0|2|classroom: --max-sessions needs a number from 1 to 10000|yes
 --max-per-address|2|classroom: option '--max-per-address' requires an argument|yes
 --max-per-address=0|2|classroom: --max-per-address needs a number from 1 to 100000|yes
+--max-seats-per-address|2|classroom: option '--max-seats-per-address' requires an argument|yes
+--max-seats-per-address=0|2|classroom: --max-seats-per-address needs a number from 1 to 10000|yes
 --sandbox=yes|2|classroom: option '--sandbox' doesn't allow an argument|yes
 TABLE
+  # Whatever options --help lists, each one with a value refuses to go
+  # without it, and each one without a value refuses one.
+  run classroom --help
+  cp "$out/stdout" "$out/help"
+  listed=$(sed -n 's/^  --\([a-z-]*\).*/\1/p' "$out/help")
+  [ -n "$listed" ] || fail "classroom --help lists no option"
+  for name in $listed; do
+    if grep -qE -- "^  --$name=" "$out/help"; then
+      check classroom "--$name" 2 "" "classroom: option '--$name' requires an argument"
+    else
+      check classroom "--$name=x" 2 "" "classroom: option '--$name' doesn't allow an argument"
+    fi
+  done
   # --help lists every option with its meaning, and the defaults.
   run classroom --help
   for option in --host=ADDR --port=N --data=DIR --code-file=FILE --code=CLASSCODE --teacher-code-file=FILE \

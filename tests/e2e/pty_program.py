@@ -16,9 +16,18 @@ PRIVATE = re.compile(rb"\x1b\[\?(1049|25)([hl])")
 
 
 class PtyProgram:
-    def __init__(self, bin_dir, program, term="xterm-256color", rows=25, cols=80):
+    """`job_control`: this process is the terminal's shell (call it in a
+    session of its own, os.setsid(), once): the program runs in a process
+    group of its own in the same session, in front, as a shell's job, so
+    that Ctrl-Z stops it. Else the program's session is its own."""
+
+    def __init__(self, bin_dir, program, term="xterm-256color", rows=25, cols=80, job_control=False):
         self.work = tempfile.mkdtemp(prefix="pty-program-")
         self.master, slave = os.openpty()
+        if job_control:  # as a shell: no stop for touching the terminal, no end when it hangs up
+            for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGHUP):
+                signal.signal(sig, signal.SIG_IGN)
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
         self.resize(rows, cols, fd=slave)
         self.shell_modes = termios.tcgetattr(slave)
         self.out = b""
@@ -29,8 +38,14 @@ class PtyProgram:
         if self.pid == 0:
             try:
                 os.close(self.master)
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                if job_control:
+                    os.setpgid(0, 0)
+                    os.tcsetpgrp(slave, os.getpid())
+                    for sig in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGHUP):
+                        signal.signal(sig, signal.SIG_DFL)
+                else:
+                    os.setsid()
+                    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(slave, fd)
                 os.chdir(self.work)
@@ -40,7 +55,16 @@ class PtyProgram:
                 os.execve(os.path.join(bin_dir, program), [program], env)
             finally:
                 os._exit(127)
-        os.close(slave)
+        if job_control:
+            try:
+                os.setpgid(self.pid, self.pid)
+                os.tcsetpgrp(slave, self.pid)
+            except OSError:
+                pass  # the child did it first
+            self.slave = slave  # the session's terminal: kept open
+        else:
+            os.close(slave)
+            self.slave = -1
 
     def resize(self, rows, cols, fd=None):
         fcntl.ioctl(self.master if fd is None else fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
@@ -117,6 +141,8 @@ class PtyProgram:
                 pass
             os.waitpid(self.pid, 0)
         os.close(self.master)
+        if self.slave >= 0:
+            os.close(self.slave)
         for root, dirs, files in os.walk(self.work, topdown=False):
             for f in files:
                 os.unlink(os.path.join(root, f))

@@ -58,13 +58,15 @@ SystemCallFilter|*
 RestrictAddressFamilies|*
 TABLE
 # What bubblewrap needs for its sandbox: its kinds of namespace, the mount
-# calls, netlink for its loopback, and /proc/sys.
+# calls, netlink for its loopback, and a /proc/sys it may write its own
+# namespace's limits in.
 for kind in user mnt pid net ipc uts; do
   [[ " $(setting RestrictNamespaces) " == *" $kind "* ]] || fail "RestrictNamespaces leaves out $kind: bubblewrap needs it"
 done
 [[ " $(setting SystemCallFilter) " == *" @mount "* ]] || fail "SystemCallFilter leaves out @mount: bubblewrap needs it"
 [[ " $(setting RestrictAddressFamilies) " == *" AF_NETLINK "* ]] || fail "RestrictAddressFamilies leaves out AF_NETLINK"
 [ -z "$(setting ProcSubset)" ] || fail "ProcSubset= hides /proc/sys, which bubblewrap reads"
+[ -z "$(setting ProtectKernelTunables)" ] || fail "ProtectKernelTunables= leaves bubblewrap no /proc/sys to write"
 
 if command -v systemd-analyze > /dev/null; then
   MANPATH=$prefix/share/man systemd-analyze verify "$unit" > "$prefix/verify" 2>&1 ||

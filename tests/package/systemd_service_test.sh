@@ -31,6 +31,8 @@ cleanup() {
   rm -rf "$root" "$work/debs" "$work/debs-next"
 }
 trap cleanup EXIT
+# A stop from ctest (a timeout) ends the container too.
+trap 'exit 1' INT TERM HUP
 make_debs "$config" "$work"
 arch=$(dpkg --print-architecture)
 
@@ -100,7 +102,9 @@ data=$root/var/lib/private/classroom
 # ---- the service starts, with the sandbox, under its confinement ----
 in_box systemctl start classroom
 listening() { in_box curl -sf -o /dev/null http://127.0.0.1:8437/; }
-if wait_for "the classroom did not start with --sandbox: $(in_box journalctl -u classroom --no-pager | tail -3)" listening; then
+if ! wait_for "the classroom did not start with --sandbox" listening; then
+  in_box systemctl status --no-pager -n 10 classroom
+else
   level=$(in_box systemd-analyze security classroom.service 2>&1 | sed -n 's/.*Overall exposure level for classroom.service: \([0-9.]*\).*/\1/p')
   echo "systemd-analyze security classroom.service: $level"
   awk -v l="$level" 'BEGIN { exit !(l != "" && l <= 4.0) }' || fail "the service's exposure is '$level', not OK"
