@@ -116,7 +116,7 @@ CastRecorder::CastRecorder(const std::string& path, const std::string& title, Cl
 
 CastRecorder::~CastRecorder() { close(); }
 
-void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
+void CastRecorder::output(std::string_view bytes, Clock::time_point at, bool streaming) {
   if (fd_ < 0) return;
   std::string text = castText(carry_, bytes);
   if (text.empty() && !gapSince_) return;
@@ -137,18 +137,33 @@ void CastRecorder::output(std::string_view bytes, Clock::time_point at) {
     if (write(lines)) gapSince_.reset();
     return;
   }
-  if (!write(castEvent(seconds(at), text))) {
-    gapSince_ = at;
-    nextTry_ = at + std::chrono::seconds(1);
+  if (held_.empty()) {
+    heldSince_ = Clock::now();
+    heldFrom_ = at;
   }
+  held_ += castEvent(seconds(at), text);
+  if (!streaming || held_.size() >= kBlock || Clock::now() - heldSince_ >= kHeldAtMost) flush();
+}
+
+void CastRecorder::flush() {
+  if (fd_ < 0 || held_.empty()) return;
+  if (!write(held_)) {
+    // No room: what was held is lost, the gap begins with it.
+    gapSince_ = heldFrom_;
+    nextTry_ = last_ + std::chrono::seconds(1);
+  }
+  held_.clear();
+  if (held_.capacity() > kBlock * 2) std::string().swap(held_);
 }
 
 void CastRecorder::close() {
   if (fd_ < 0) return;
-  if (!carry_.empty() && !gapSince_) write(castEvent(seconds(last_), kReplacement));
+  if (!carry_.empty() && !gapSince_) held_ += castEvent(seconds(last_), kReplacement);
   carry_.clear();
+  flush();
   ::close(fd_);
   fd_ = -1;
+  std::string().swap(held_);
 }
 
 bool CastRecorder::write(const std::string& lines) {

@@ -58,14 +58,25 @@ class CastRecorder {
 
   bool recording() const { return fd_ >= 0; }
   bool inGap() const { return gapSince_.has_value(); }
-  void output(std::string_view bytes, Clock::time_point at);
+  // Output of a program that draws on and on (`streaming`: its terminal is
+  // read at the pacing tick) is kept and written with the events before it
+  // once they fill a block, once the oldest kept is a second old, or at
+  // flush() or close(): one write a second for aviorn's ticking. Other
+  // output is written at once, after what was kept.
+  void output(std::string_view bytes, Clock::time_point at, bool streaming = false);
+  void flush();
   void close();  // what is left in the carry goes out as U+FFFD
+  static constexpr std::size_t kBlock = 16384;
+  static constexpr auto kHeldAtMost = std::chrono::seconds(1);
 
  private:
   bool write(const std::string& lines);
   double seconds(Clock::time_point at) const { return std::chrono::duration<double>(at - start_).count(); }
 
   int fd_ = -1;
+  std::string held_;
+  Clock::time_point heldSince_{};  // by the clock, when the first held came
+  Clock::time_point heldFrom_{};   // the recording's time of the first held
   Clock::time_point start_;
   Clock::time_point last_;
   std::string carry_;

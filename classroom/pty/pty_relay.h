@@ -3,8 +3,12 @@
 //
 // Pacing: output that follows a quiet spell goes at once; while the program
 // keeps drawing (aviorn's ticking), the terminal is read once each pacing
-// tick, its frames handed on together. A key written ends the wait: what the
-// program draws in answer goes at once. While the student's browser is
+// tick, its frames handed on together, and is not watched between ticks (its
+// descriptor leaves the event loop, whose edge-triggered watch would wake the
+// server at every frame): a tick that finds nothing leaves it for the next
+// one, until a few ticks in a row found nothing (a quiet spell), when it is
+// watched again. A key written
+// ends the wait: what the program draws in answer goes at once. While the student's browser is
 // behind, the terminal is not read at all (the program then waits on its
 // own writes) until the browser has caught up.
 #pragma once
@@ -29,6 +33,8 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
   using Clock = std::chrono::steady_clock;
   // After a key, the program's output goes unpaced this long.
   static constexpr auto kAnswerTime = std::chrono::milliseconds(25);
+  // Ticks in a row with nothing to read before the terminal is watched again.
+  static constexpr int kQuietTicks = 3;
   struct Hooks {
     std::function<void(std::string_view bytes)> output;
     std::function<bool()> behind;  // the student's browser cannot take more now
@@ -54,6 +60,8 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
  private:
   void read();
   void afterRead(std::size_t n);
+  void pace();   // wait for the next tick, unwatched
+  void watch();  // back in the event loop, if it was out of it
   void writeNext();
 
   boost::asio::posix::stream_descriptor master_;
@@ -67,6 +75,8 @@ class PtyRelay : public Paced, public std::enable_shared_from_this<PtyRelay> {
   InputQueue input_;
   bool writing_ = false;
   bool draining_ = false;
+  int quietTicks_ = 0;
+  int unwatched_ = -1;  // the terminal while out of the event loop
 };
 
 }  // namespace classroom

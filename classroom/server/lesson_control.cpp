@@ -53,8 +53,16 @@ void LessonControl::stopAt(int day) {
   lesson_.stopAt = day;
   save("stop-at", std::to_string(day));
   for (auto& s : class_.sessions()) {
-    // Clearing the day lets the games it stopped go on (a paused class stays paused).
-    if (day == 0 && !lesson_.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) s->release();
+    // A later day, or none, lets the games an earlier one stopped go on; a
+    // game already at the new day waits on under its new reason. A paused
+    // class stays paused.
+    if (!lesson_.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) {
+      const AviornResult a = s->aviorn();
+      if (day > 0 && a.outcome == "playing" && a.day >= day)
+        s->hold(stoppedAtReason(day));
+      else
+        s->release();
+    }
     s->stopAtDay(day);
   }
 }

@@ -39,7 +39,9 @@ class LessonControl {
   void newRound(const std::string& label);
   void pause(const std::string& reason = kPausedByTeacher);
   void resume();  // also clears the stop-at day
-  void stopAt(int day);  // 0 clears it, and lets the games it stopped go on
+  // 0 clears it; a new day lets the games an earlier one stopped go on
+  // (those already at the new day wait on).
+  void stopAt(int day);
   void message(const std::string& text);
   void timer(int minutes, bool pauseAtZero);  // 0 clears it
   void joining(bool open);

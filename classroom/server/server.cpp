@@ -206,6 +206,10 @@ void Server::everySecond() {
   }
   record_->retryEnds();
   lesson_->tick();
+  // A running session's recording is at most a second behind its screen.
+  std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
+  for (auto& c : casts_)
+    if (auto cast = c.lock()) cast->flush();
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -355,7 +359,11 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
                                                auto s = weak.lock();
                                                return s ? s->redrawBytes() : std::string();
                                              });
-  session->addOutputObserver([cast](std::string_view bytes) { cast->output(bytes, CastRecorder::Clock::now()); });
+  session->addOutputObserver([cast, weak](std::string_view bytes) {
+    auto s = weak.lock();
+    cast->output(bytes, CastRecorder::Clock::now(), s && s->relayState() == PtyRelay::ReadState::Paced);
+  });
+  casts_.push_back(cast);
   session->onAviornDecided([this, id](const AviornResult& seen) { record_->noteAviorn(id, seen); });
   const bool running = session->start(launch);
   if (filter >= 0) ::close(filter);

@@ -33,6 +33,7 @@ namespace classroom {
 
 class HttpConnection;
 class ProgramSession;
+class CastRecorder;
 
 // The bubblewrap command line of a session's program: nothing of the data
 // folder but the session's own folder; the system, the suite and the
@@ -135,6 +136,7 @@ class Server : public ClassView {
   std::string teacherCookie_;
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
+  std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
   std::unique_ptr<ClassRecord> record_;
   std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;

@@ -4,7 +4,8 @@
 // games at speed 1, 2 and 3 (a day of 3, 6 and 9 s) each pause by
 // themselves as their date reaches the day, under "Stopped at day N by the
 // teacher", and stay at that day; Resume lets them go on and clears the
-// day; a game already past the day pauses at once. A restart of the
+// day; a game already past the day pauses at once, and a later day lets
+// it go on to that one. A restart of the
 // classroom during a pause comes back paused with the same banner for a
 // student who starts then, in the same round.
 import { check, cookieOf, post, socket, startClassroom, waitFor } from './lib.mjs';
@@ -81,6 +82,14 @@ try {
   check((await act('stop-at', { day: String(next) })).status === 200, 'stop-at not set again');
   await waitFor('the fast game paused at once', () => games[0].s.texts.slice(told).some((t) => t.type === 'paused'), 2000, 50);
   check((await days()).get(games[0].id) === d.get(games[0].id), 'the game past the day went on');
+  // A later day lets it go on to that day.
+  const further = next + 2;
+  const before = games[0].s.texts.length;
+  check((await act('stop-at', { day: String(further) })).status === 200, 'a later stop-at day not set');
+  await waitFor('the fast game going on', () => games[0].s.texts.slice(before).some((t) => t.type === 'resumed'));
+  await waitFor('the fast game at the later day', () =>
+    games[0].s.texts.slice(before).some((t) => t.type === 'paused' && t.reason === `Stopped at day ${further} by the teacher`), 20000);
+  await waitFor('its record at the later day', async () => (await days()).get(games[0].id) === further);
 
   // The class paused, then the classroom restarted: it comes back paused,
   // in the same round, with the banner for whoever starts.
@@ -89,7 +98,7 @@ try {
   room = await startClassroom(args, { data: room.data });
   teacher = cookieOf((await post(room.base, '/api/teacher/login', { code: 'teacher-code' })).cookie);
   const lesson = await (await fetch(room.base + 'api/teacher/lesson', { headers: { Cookie: teacher } })).json();
-  check(lesson.paused === true && lesson.label === 'Stop test' && lesson.stopAt === next, 'after the restart: ' + JSON.stringify(lesson));
+  check(lesson.paused === true && lesson.label === 'Stop test' && lesson.stopAt === further, 'after the restart: ' + JSON.stringify(lesson));
   const r = await post(room.base, '/api/start', { name: 'late', program: 'vestro' });
   const late = socket(room.base, { first: 'attach ' + r.body.session });
   await waitFor('the banner after the restart', () => late.texts.some((t) => t.type === 'paused' && t.reason === 'Paused by the teacher'));

@@ -81,6 +81,41 @@ TEST(CastRecorder, WritesTheHeaderAndOneEventPerOutput) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A streaming program's events are held and written a block at a time (or at
+// a flush, which the server makes every second): a ticking program costs no
+// write per frame. Other output is written at once, after what was held.
+TEST(CastRecorder, HoldsEventsUntilABlockOrAFlush) {
+  test::SessionFolder folder;
+  const auto t0 = CastRecorder::Clock::now();
+  CastRecorder r(folder / "session.cast", "x", t0, 0);
+  const std::string header = folder.read("session.cast");
+  ASSERT_NE(header, "");
+  r.output("first", t0, true);
+  EXPECT_EQ(folder.read("session.cast"), header);
+  r.flush();
+  EXPECT_EQ(folder.read("session.cast"), header + "[0.000000, \"o\", \"first\"]\n");
+  const std::size_t flushed = folder.read("session.cast").size();
+  const std::string frame(1000, 'f');
+  const std::size_t line = castEvent(0, frame).size();
+  std::size_t frames = 0;
+  while (folder.read("session.cast").size() == flushed && frames < 100) {
+    r.output(frame, t0, true);
+    ++frames;
+  }
+  EXPECT_GE(frames * line, CastRecorder::kBlock) << "written before a block was full";
+  EXPECT_LT((frames - 1) * line, CastRecorder::kBlock) << "not written when a block was full";
+  EXPECT_EQ(folder.read("session.cast").size(), flushed + frames * line);
+  r.output("held", t0, true);
+  r.output("answer", t0);
+  EXPECT_EQ(folder.read("session.cast").size(),
+            flushed + frames * line + castEvent(0, "held").size() + castEvent(0, "answer").size());
+  r.output("last", t0, true);
+  r.close();
+  EXPECT_EQ(folder.read("session.cast").size(), flushed + frames * line + castEvent(0, "held").size() +
+                                                    castEvent(0, "answer").size() + castEvent(0, "last").size())
+      << "lost at close";
+}
+
 TEST(CastRecorder, NeverWritesThroughALinkNorOverAFile) {
   test::SessionFolder folder;
   folder.write("target", "keep");

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,21 @@ TEST_F(SessionTest, AKeyEndsThePacingWait) {
   held = student->bytes.size();
   let(100ms);
   EXPECT_EQ(student->bytes.size(), held);
+}
+
+// A paced program is read at the ticks; once it has gone quiet for a few
+// empty ticks its terminal is watched again, so that what it draws next (the
+// 'Z' after the key) goes at once rather than at a tick.
+TEST_F(SessionTest, APacedProgramIsReadAtTicksAndWatchedAgainWhenQuiet) {
+  start("i=0; while [ $i -lt 200 ]; do printf .; sleep 0.002; i=$((i+1)); done; read x; printf Z", 20ms);
+  auto student = attach();
+  ASSERT_TRUE(runUntil([&] { return session->relayState() == PtyRelay::ReadState::Paced; }));
+  // Its dots stop; the relay ends up watching, never having blocked.
+  ASSERT_TRUE(runUntil([&] { return session->relayState() == PtyRelay::ReadState::Reading; }, 10s));
+  EXPECT_EQ(student->bytes.find('Z'), std::string::npos);
+  EXPECT_EQ(std::count(student->bytes.begin(), student->bytes.end(), '.'), 200) << "dots lost between ticks";
+  session->input("\r", *student);
+  EXPECT_TRUE(runUntil([&] { return student->bytes.find('Z') != std::string::npos; }, 5s));
 }
 
 // Every program due is read in the one tick's sweep, once.

@@ -25,18 +25,18 @@ screen_row 17 | grep -qF "║     => " || fail "the pointer on the first word"
 # Set 1: dimension 1 from the words (the second word), the others typed.
 send Down; send Enter
 wait_for "Press ESCAPE to keep existing lists of words"
-send Enter; wait_for "Use UP and DOWN keys"; send Escape; type_text "round"; send Enter
+send Enter; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "round"; send Enter
 wait_for "Press ESCAPE to keep"
-send Escape; wait_for "Use UP and DOWN keys"; send Escape; type_text "huge"; send Enter
+send Escape; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "huge"; send Enter
 wait_for "Press ESCAPE to keep"
-send Escape; wait_for "Use UP and DOWN keys"; send Escape; type_text "children"; send Enter
+send Escape; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "children"; send Enter
 # Set 2, all typed.
 for word in metal pyramid tiny adults; do
   wait_for "Press ESCAPE to keep"
-  send Escape; wait_for "Use UP and DOWN keys"; send Escape; type_text "$word"; send Enter
+  send Escape; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "$word"; send Enter
 done
 wait_for "so far you have generated  1"
-send Escape; wait_for "Use UP and DOWN keys"; send Escape; type_text "999"; send Enter
+send Escape; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "999"; send Enter
 
 wait_for "The dimensions you entered were:"
 screen_row 4 | grep -qF "    Material Shape Size Users" || fail "the dimension names"

@@ -52,13 +52,13 @@ wait_for "Use UP and DOWN keys to select attributes"
 frame_whole "the first attribute step"
 
 # An own attribute refused three times, then one with a Tab.
-send Escape
+send Escape; wait_cursor_row 9
 for i in 1 2 3; do refuse "long, narrow"; done
 frame_whole "refused attributes"
 type_text "metal"; send Tab; type_text "box"; send Enter
 for word in pyramid huge children 999; do
   wait_for "Press ESCAPE to keep"
-  send Escape; wait_for "Use UP and DOWN keys"; send Escape; type_text "$word"; send Enter
+  send Escape; wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "$word"; send Enter
 done
 wait_for "The dimensions you entered were:"
 screen_row 8 | grep -qF "║   Material and m : metal box " || fail "the attribute with its Tab as a blank"

@@ -14,13 +14,13 @@ analysis_with_one_idea() {
   send Enter; wait_for "Enter first dimension"
   for name in A B C D; do type_text "$name"; send Enter; done
   wait_for "Y/N"; send n
-  wait_for "Use UP and DOWN keys"; send Escape; type_text "red"; send Enter
+  wait_for "Use UP and DOWN keys"; send Escape; wait_cursor_row 9; type_text "red"; send Enter
   for word in big new kids; do
     wait_for "Press ESCAPE to keep"; send Escape; wait_for "Use UP and DOWN keys"
-    send Escape; type_text "$word"; send Enter
+    send Escape; wait_cursor_row 9; type_text "$word"; send Enter
   done
   wait_for "Press ESCAPE to keep"; send Escape; wait_for "Use UP and DOWN keys"
-  send Escape; type_text "999"; send Enter
+  send Escape; wait_cursor_row 9; type_text "999"; send Enter
   wait_for "The dimensions you entered were:"
   send Down; send Down; send Down; send Down; send Enter
   wait_for "ideas kept now  1"

@@ -66,6 +66,16 @@ wait_for() {
     sleep 0.05
   done
 }
+# wait_cursor_row ROW [SECONDS]: until the terminal's cursor is on ROW
+# (1..25): a key whose only sign is the cursor (ESCAPE into a field) has
+# been taken, so that what is typed next is not read with it.
+wait_cursor_row() {
+  local row=$1 limit=${2:-10} i=0
+  while [ "$("${T[@]}" display -p -t main '#{cursor_y}')" != $((row - 1)) ]; do
+    i=$((i + 1)); [ $i -le $((limit * 20)) ] || fail "timed out waiting for the cursor on row $row"
+    sleep 0.05
+  done
+}
 wait_gone() {
   local text=$1 limit=${2:-10} i=0
   while screen_text | grep -qF -- "$text"; do
