@@ -24,6 +24,7 @@
 #include "classroom/files/session_files.h"
 #include "classroom/http/static_files.h"
 #include "classroom/api/teacher_routes.h"
+#include "classroom/files/teacher_sign_in.h"
 #include "console/command_line.h"
 
 namespace {
@@ -50,39 +51,6 @@ bool makeFolders(const std::string& path) {
   }
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// DATA/teacher-code: the random teacher code, for the teacher of a service
-// whose standard output goes nowhere (mode 0600, the classroom's user only).
-// A fixed code leaves no such file: an old one is removed.
-bool keepTeacherCode(const std::string& dataFolder, const std::string& code, bool random, std::string& error) {
-  std::string path = dataFolder + "/teacher-code";
-  if (!random) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      error = "cannot remove the old " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-  std::string temp = path + ".new";
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  std::string text = code + "\n";
-  bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  int e = errno;
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = "cannot write the teacher code to " + path + ": " + std::strerror(e);
-  }
-  return ok;
 }
 
 // One sandbox as the sessions get it, tried before the classroom opens: it
@@ -181,6 +149,16 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<ClassRecord> record = ClassRecord::open(settings.dataFolder, error);
   if (!record) return fail(1, error);
+  // The random teacher code and the cookie's key stay in the data folder:
+  // a teacher signed in before a restart is still signed in after it.
+  auto secrets = teacherSecrets(settings.dataFolder, o.teacherCode, o.newTeacherCode,
+                                [&settings] { return settings.teacherCode; }, error);
+  if (!secrets) return fail(1, error);
+  settings.teacherCode = secrets->code;
+  settings.teacherCookie = teacherCookieValue(secrets->cookieKey, secrets->code);
+  if (o.newTeacherCode)
+    std::fprintf(stderr, "classroom: a new teacher code is in %s/%s: every earlier sign-in is signed out\n",
+                 settings.dataFolder.c_str(), kTeacherCodeFile);
 
   // The sandbox wherever bubblewrap works, unless --no-sandbox.
   if (o.sandbox == SandboxMode::off) {
@@ -201,18 +179,21 @@ int main(int argc, char** argv) {
 
   ::signal(SIGPIPE, SIG_IGN);
   boost::asio::io_context io(1);
-  const std::string teacherCode = settings.teacherCode;
-  const std::string dataFolder = settings.dataFolder;
+  const std::string codeWhere = o.teacherCode.empty() ? "in " + settings.dataFolder + "/" + kTeacherCodeFile
+                                                     : "as it was given";
   Server server(io, std::move(settings), std::move(files));
   server.useRecord(std::move(record));
   if (!server.listen(error)) return fail(1, error);
-  if (!keepTeacherCode(dataFolder, teacherCode, o.teacherCode.empty(), error)) return fail(1, error);
   // Listening on every address, the first lines name one a student can type.
   auto machine = machineAddresses();
   std::string base = ownAddress(o.host, server.port(), machine);
-  std::printf("listening on %s\nteacher: %steacher#%s\n", base.c_str(), base.c_str(), teacherCode.c_str());
+  // The teacher's address carries a key for one sign-in within 15 minutes,
+  // never the code, which a browser's history would keep.
+  std::printf("listening on %s\nteacher: %steacher#key=%s\n", base.c_str(), base.c_str(), server.newSignInKey().c_str());
   for (const auto& a : studentAddresses(o.host, server.port(), publicHostOf(o), machine))
     std::printf("students: %s\n", a.c_str());
+  std::printf("teacher code: %s (the sign-in form asks for it once the address above has been used)\n",
+              codeWhere.c_str());
   std::fflush(stdout);
   io.run();
   server.finish();

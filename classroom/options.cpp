@@ -58,6 +58,8 @@ const std::vector<OptionText>& optionTexts() {
              " characters, the file's first line (default: CLASSROOM_TEACHER_CODE, else a random code, also "
              "written to DIR/teacher-code)"},
         {{"teacher-code", true}, "CODE", "the teacher code on the command line, which every user of the machine can read"},
+        {{"new-teacher-code", false}, nullptr,
+         "make a new random teacher code, kept in DATA/teacher-code, and sign out every earlier sign-in"},
         {{"public-host", true}, "NAME",
          "a name a reverse proxy serves the classroom under; may be given more than once (default: none)"},
         {{"max-sessions", true}, "N", "the most programs running at once (default " + std::to_string(d.maxSessions) + ")"},
@@ -174,6 +176,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (o.sandbox != SandboxMode::automatic && o.sandbox != mode)
         return {std::nullopt, "--sandbox and --no-sandbox cannot both be given"};
       o.sandbox = mode;
+    } else if (a == "new-teacher-code") {
+      o.newTeacherCode = true;
     } else if (a == "host") {
       o.host = v;
     } else if (a == "port") {
@@ -217,6 +221,10 @@ CodeError settleCodes(Options& o, const std::function<const char*(const char*)>&
   if (r.error.empty())
     r.error = settle(o.classCode, o.classCodeSource, o.classCodeFile, "CLASSROOM_CODE", "class code", getenv);
   if (!r.error.empty()) return r;
+  if (!o.teacherCode.empty() && o.newTeacherCode) {
+    r.error = "--new-teacher-code makes a random teacher code: it cannot be given with one";
+    return r;
+  }
   if (!o.teacherCode.empty() && o.teacherCode.size() < kMinTeacherCode) {
     r.error = "the teacher code needs at least " + std::to_string(kMinTeacherCode) +
               " characters (or leave it out for a random one)";

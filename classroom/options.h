@@ -35,6 +35,7 @@ struct Options {
   int maxPerAddress = kDefaultMaxPerAddress;
   int maxSeatsPerAddress = 40;  // programs one client address runs at once: a class behind one school router
   SandboxMode sandbox = SandboxMode::automatic;
+  bool newTeacherCode = false;  // --new-teacher-code: a new random code, every earlier sign-in signed out
 };
 
 inline constexpr std::size_t kMinTeacherCode = 10;

@@ -26,6 +26,7 @@ list=(
   libboost1.81-dev   # Beast and asio
   libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
+  libssl-dev         # the teacher's sign-in cookie, signed; the hash of each session's secret
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files
@@ -35,7 +36,6 @@ list=(
   python3-brotli     # ... into WOFF2
   bubblewrap         # the programs' sandbox
   libseccomp-dev     # the sandbox's system-call filter
-  nettle-dev         # the record keeps a hash of each session's secret
   @tests
   libgtest-dev
   libbenchmark-dev

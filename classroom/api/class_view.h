@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classroom/files/teacher_sign_in.h"
 #include "classroom/http/reply.h"
 #include "classroom/server/server_settings.h"
 
@@ -46,6 +47,8 @@ class ClassView {
   virtual CodeCheck checkTeacherCode(const std::string& typed, const std::string& address) = 0;
   virtual const std::string& classCookie() const = 0;
   virtual const std::string& teacherCookie() const = 0;
+  // A one-time key of the printed teacher's address, used.
+  virtual SignInKeys::Use useSignInKey(const std::string& key) = 0;
 
   // A student's program: `started` set and status 200, or the refusal.
   // `address`: the client's, as clientAddress() gives it.

@@ -24,6 +24,19 @@ std::string publicHostOf(const Options& o) { return o.publicHosts.empty() ? "" :
 
 Reply teacherLogin(ClassView& view, const Request& req) {
   auto form = parseForm(req.body);
+  if (!form["key"].empty()) {
+    // The one-time key of the printed address, which a browser's history
+    // keeps: once used, it signs in nobody.
+    switch (view.useSignInKey(form["key"])) {
+      case SignInKeys::Use::signedIn: break;
+      case SignInKeys::Use::expired:
+        return errorReply(403, "This sign-in link is more than 15 minutes old: sign in with the teacher code.");
+      case SignInKeys::Use::used:
+      case SignInKeys::Use::unknown:  // from before a restart, which keeps no key
+        return errorReply(403, "This sign-in link was already used: sign in with the teacher code.");
+    }
+    return jsonReply(boost::json::object{}).with("Set-Cookie", setCookie(req, kTeacherCookie, view.teacherCookie()));
+  }
   CodeCheck check = view.checkTeacherCode(form["code"], req.address);
   if (check.verdict == CodeCheck::Verdict::tooMany) return tooManyAttempts(check);
   if (check.verdict != CodeCheck::Verdict::right) return errorReply(403, "That is not the teacher code.");

@@ -37,7 +37,7 @@ Server::Server(asio::io_context& io, ServerSettings settings, StaticFiles files)
       stopTimer_(io),
       acceptPause_(io),
       classCookie_(randomToken(32)),
-      teacherCookie_(randomToken(32)),
+      teacherCookie_(settings_.teacherCookie.empty() ? randomToken(32) : settings_.teacherCookie),
       hosts_(settings_.hostNames) {}
 
 std::string clientAddress(const asio::ip::address& a) {

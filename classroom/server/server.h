@@ -75,6 +75,11 @@ class Server : public ClassView {
   bool hostAllowed(std::string_view hostHeader) const override { return hosts_.allows(hostHeader); }
   const std::string& classCookie() const override { return classCookie_; }
   const std::string& teacherCookie() const override { return teacherCookie_; }
+  SignInKeys::Use useSignInKey(const std::string& key) override {
+    return signInKeys_.use(key, SignInKeys::Clock::now());
+  }
+  // A new one-time key for the printed teacher's address.
+  std::string newSignInKey() { return signInKeys_.make(SignInKeys::Clock::now()); }
 
   Reply start(const std::string& typedName, const std::string& program, const std::string& address,
               std::shared_ptr<ProgramSession>& started) override;
@@ -134,6 +139,7 @@ class Server : public ClassView {
   unsigned short port_ = 0;
   std::string classCookie_;
   std::string teacherCookie_;
+  SignInKeys signInKeys_;
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording

@@ -27,6 +27,9 @@ struct ServerSettings {
   bool userPerSession = false;
   std::string sandboxOff;  // why the programs run without a sandbox, for the teacher; "" when they have one
   std::string teacherCode;
+  // The signed-in teacher's cookie (teacherCookieValue), the same across
+  // restarts for the same code; "" for one of this run alone.
+  std::string teacherCookie;
   // The bytes free for the data folder (statvfs); a test gives its own.
   std::function<std::uint64_t(const std::string& folder)> freeBytes;
   Caps caps;                           // sized to the open files allowed

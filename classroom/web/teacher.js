@@ -24,18 +24,62 @@ import * as terminals from './terminal.js';
   let terminal = null, liveSocket = null, liveFrom = null;
   let series = [], seriesText = '';
 
+  // The printed teacher's address carries a one-time key in its fragment,
+  // which no server or proxy sees; it is posted once, then a cookie stands
+  // for it (and outlasts a restart of the classroom). Pasted into a tab
+  // already open, the address signs in too (hashchange).
+  const signInForm = document.getElementById('sign-in');
+  const signInWhy = document.getElementById('sign-in-why');
   async function signIn() {
-    // The code comes in the address's fragment, which no server or proxy
-    // sees; it is posted once, then a cookie stands for it.
-    const code = decodeURIComponent(location.hash.slice(1));
-    if (!code) return;
+    const hash = decodeURIComponent(location.hash.slice(1));
+    if (!hash) return;
     history.replaceState(null, '', location.pathname);
+    if (!hash.startsWith('key=')) return;
     const body = new URLSearchParams();
-    body.set('code', code);
-    const r = await fetch('/api/teacher/login', { method: 'POST', body });
-    if (r.status === 429) message.textContent = (await r.json().catch(() => ({}))).error || 'Too many attempts.';
-    else if (!r.ok) message.textContent = 'That is not the teacher code.';
+    body.set('key', hash.slice(4));
+    await postSignIn(body);
   }
+  async function postSignIn(body) {
+    let r;
+    try {
+      r = await fetch('/api/teacher/login', { method: 'POST', body });
+    } catch (e) {
+      signInWhy.textContent = 'The classroom cannot be reached.';
+      return false;
+    }
+    const a = await r.json().catch(() => ({}));
+    if (!r.ok) {
+      signedOut(a.error || 'That is not the teacher code.');
+      return false;
+    }
+    signInForm.hidden = true;
+    document.body.classList.remove('signed-out');
+    return true;
+  }
+  // Signed out: the class is cleared from the page, which says how to sign in.
+  function signedOut(why) {
+    document.body.classList.add('signed-out');
+    signInForm.hidden = false;
+    signInWhy.textContent = why;
+    message.textContent = '';
+    drawGrid([]);
+    drawRecord([], []);
+    rows = [];
+    drawTable();
+  }
+  signInForm.addEventListener('submit', async (ev) => {
+    ev.preventDefault();
+    const body = new URLSearchParams();
+    body.set('code', document.getElementById('sign-in-code').value);
+    if (await postSignIn(body)) {
+      document.getElementById('sign-in-code').value = '';
+      showJoin().catch(() => {});
+      refresh();
+    }
+  });
+  window.addEventListener('hashchange', () => {
+    signIn().then(() => { showJoin().catch(() => {}); refresh(); });
+  });
 
   // The join box: the addresses a student can type, the class code, a QR
   // code of the first address.
@@ -339,6 +383,15 @@ import * as terminals from './terminal.js';
     try {
       const c = await getJson('/api/teacher/class' + dayQuery());
       message.textContent = '';
+      if (document.body.classList.contains('away')) {
+        // Back after a stop or a restart: the class as it is now.
+        document.body.classList.remove('away');
+        showJoin().catch(() => {});
+      }
+      if (document.body.classList.contains('signed-out')) {
+        document.body.classList.remove('signed-out');
+        signInForm.hidden = true;
+      }
       fetchedAt = Date.now();
       const l = await getJson('/api/teacher/lesson');
       if (l) showLesson(l);
@@ -356,9 +409,13 @@ import * as terminals from './terminal.js';
       if (s) showSeries(s.filter(inRound));
       drawPrintTitle();
     } catch (e) {
-      message.textContent = e.message === 'teacher'
-        ? "Open the teacher's address the classroom printed when it started (it ends in #code)."
-        : 'The classroom cannot be reached.';
+      if (e.message === 'teacher') {
+        if (!document.body.classList.contains('signed-out')) signedOut('You are not signed in.');
+      } else {
+        document.body.classList.add('away');
+        message.textContent = 'The classroom is not answering (stopped, or starting again): ' +
+          'this page shows the class again as soon as it is back.';
+      }
     } finally {
       clearTimeout(refreshTimer);
       refreshTimer = setTimeout(refresh, 2000);

@@ -152,7 +152,8 @@ try {
     return [a.status, b.status, (await b.text()).includes('café')];
   });
   check(refused[0] === 403 && refused[1] === 403 && !refused[2], 'teacher data without the code: ' + refused);
-  await waitFor('the sign-in message', async () => (await stranger.$eval('#message', (e) => e.textContent)).includes("teacher's address"));
+  await waitFor('the sign-in form', async () => !(await stranger.$eval('#sign-in', (e) => e.hidden)) &&
+    (await stranger.$eval('#sign-in', (e) => e.textContent)).includes('teacher code'));
   check((await stranger.$$('.card')).length === 0, 'the grid shows students without the code');
 
   // With the code: the grid, the live view, the table, Collect.

@@ -67,6 +67,8 @@ class FakeClassView final : public ClassView {
   }
   const std::string& classCookie() const override { return classCookie_; }
   const std::string& teacherCookie() const override { return teacherCookie_; }
+  SignInKeys::Use useSignInKey(const std::string& key) override { return signInKeys.use(key, SignInKeys::Clock::now()); }
+  SignInKeys signInKeys;
   Reply start(const std::string& name, const std::string& program, const std::string&,
               std::shared_ptr<ProgramSession>& started) override {
     if (!settings_.programs.count(program)) return errorReply(400, "There is no such program here.");

@@ -67,13 +67,27 @@ export async function startClassroom(args = [], { ignoreHangUp = false, bin: fol
   else check(/^http:\/\/127\.0\.0\.1:\d+\/$/.test(base), 'first line: ' + lines[0]);
   check(teacher.startsWith(base + 'teacher#'), 'second line: ' + lines[1]);
   const exited = new Promise((r) => proc.on('exit', (code, signal) => r({ code, signal })));
+  const fixed = args.indexOf('--teacher-code');
   return {
     base, teacher, students, data, proc, exited, errors: () => errors,
+    // The teacher code: the one given, or the random one kept in DATA.
+    teacherCode: () => (fixed >= 0 ? args[fixed + 1] : fs.readFileSync(path.join(data, 'teacher-code'), 'utf8').trim()),
     async stop() {
       if (proc.exitCode === null) proc.kill('SIGTERM');
       return exited;
     },
   };
+}
+
+// A teacher's page signed in with the teacher code typed into its form, as
+// a teacher does once the printed address (a key for one sign-in) is used.
+export async function signInTeacher(page, room) {
+  await page.goto(room.base + 'teacher', { waitUntil: 'load' });
+  await page.waitForSelector('#sign-in:not([hidden])');
+  await page.type('#sign-in-code', room.teacherCode());
+  await page.click('#sign-in button[type=submit]');
+  await page.waitForSelector('#sign-in[hidden]');
+  return page;
 }
 
 // The programs the classroom runs now: its children.

@@ -211,7 +211,8 @@ const form = (hostHeader, target, fields) => {
   const r = await startClassroom(['--teacher-code-file', teacherFile], { env: { CLASSROOM_CODE: 'class-code-from-env' } });
   const cmdline = fs.readFileSync(`/proc/${r.proc.pid}/cmdline`, 'utf8');
   expect(!cmdline.includes('teacher-code-from-a-file') && !cmdline.includes('class-code-from-env'), 'a code on the command line: ' + cmdline);
-  expect(r.teacher.endsWith('#teacher-code-from-a-file'), 'the teacher address: ' + r.teacher);
+  expect(/#key=[a-z0-9]{20,}$/.test(r.teacher) && !r.teacher.includes('teacher-code-from-a-file'),
+         'the teacher address carries the code, or no key: ' + r.teacher);
   const login = await post(r.base, '/api/teacher/login', { code: 'teacher-code-from-a-file' });
   expect(login.status === 200, 'the teacher code from the file: ' + login.status);
   const start = await post(r.base, '/api/start', { name: 'Eve', program: 'menu', code: 'class-code-from-env' });
@@ -222,10 +223,15 @@ const form = (hostHeader, target, fields) => {
 {
   // No class code, one name a proxy serves the classroom under, a random teacher code.
   const r = await startClassroom(['--public-host', 'class.example.org']);
-  const code = r.teacher.split('#')[1];
   const kept = path.join(r.data, 'teacher-code');
-  expect(fs.existsSync(kept) && fs.readFileSync(kept, 'utf8') === code + '\n', 'DATA/teacher-code does not hold the code');
-  expect(fs.existsSync(kept) && (fs.statSync(kept).mode & 0o777) === 0o600, 'DATA/teacher-code is not 0600');
+  const code = fs.readFileSync(kept, 'utf8').trim();
+  expect((fs.statSync(kept).mode & 0o777) === 0o600, 'DATA/teacher-code is not 0600');
+  expect((fs.statSync(path.join(r.data, 'teacher-key')).mode & 0o777) === 0o600, 'DATA/teacher-key is not 0600');
+  const key = r.teacher.split('#key=')[1];
+  expect((await post(r.base, '/api/teacher/login', { key })).status === 200, 'the printed sign-in key refused');
+  const again = await post(r.base, '/api/teacher/login', { key });
+  expect(again.status === 403 && again.body.error === 'This sign-in link was already used: sign in with the teacher code.',
+         'the sign-in key used twice: ' + JSON.stringify(again));
   expect(code.length >= 16 && /^[a-z0-9]+$/.test(code), 'a random teacher code of fewer than 80 bits: ' + code);
   const p = new URL(r.base).port;
   const get = (hostHeader) => rawRequest(r.base, `GET / HTTP/1.1\nHost: ${hostHeader}\nConnection: close\n\n`);
@@ -240,7 +246,30 @@ const form = (hostHeader, target, fields) => {
   const foreignWs = await rawRequest(r.base, `GET /ws HTTP/1.1\nHost: evil.example:${p}\nOrigin: http://evil.example:${p}\n` +
     'Upgrade: websocket\nConnection: Upgrade\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\nSec-WebSocket-Version: 13\n\n');
   expect(status(foreignWs) === 403, 'a WebSocket under a foreign Host: ' + foreignWs.split('\n')[0]);
+  const signedIn = cookieOf((await post(r.base, '/api/teacher/login', { code })).cookie);
   await r.stop();
+  // A restart keeps the random code and the teacher's sign-in; the
+  // earlier start's sign-in link signs in nobody.
+  const files = () => ['teacher-code', 'teacher-key'].map((f) => fs.readFileSync(path.join(r.data, f), 'utf8')).join();
+  const before = files();
+  const restarted = await startClassroom([], { data: r.data });
+  expect(files() === before, 'a restart rewrote DATA/teacher-code or DATA/teacher-key');
+  const classOf = (room, cookie) => fetch(room.base + 'api/teacher/class', { headers: { Cookie: cookie } });
+  expect((await classOf(restarted, signedIn)).status === 200, 'the teacher signed in before the restart is signed out');
+  expect((await post(restarted.base, '/api/teacher/login', { code })).status === 200, 'the kept code refused after a restart');
+  const old = await post(restarted.base, '/api/teacher/login', { key });
+  expect(old.status === 403 && /already used/.test(old.body.error), 'the first start\'s link after a restart: ' + old.status);
+  await restarted.stop();
+  // --new-teacher-code: a new code, said so, every earlier sign-in signed out.
+  const renewed = await startClassroom(['--new-teacher-code'], { data: r.data });
+  const newCode = fs.readFileSync(kept, 'utf8').trim();
+  expect(newCode !== code && newCode.length >= 16, 'no new teacher code: ' + newCode);
+  expect(/a new teacher code/.test(renewed.errors()) && /signed out/.test(renewed.errors()),
+         '--new-teacher-code does not say so: ' + renewed.errors());
+  expect((await classOf(renewed, signedIn)).status === 403, 'an earlier sign-in still signed in after --new-teacher-code');
+  expect((await post(renewed.base, '/api/teacher/login', { code })).status === 403, 'the old code still signs in');
+  expect((await post(renewed.base, '/api/teacher/login', { code: newCode })).status === 200, 'the new code refused');
+  await renewed.stop();
 }
 
 // ---- the service: its codes from /etc/default/classroom, never its command line ----

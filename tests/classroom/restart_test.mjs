@@ -5,10 +5,16 @@
 // the server killed with SIGKILL and started again on the same data
 // folder: the teacher's page lists every student with how the session
 // ended, Collect holds everything they typed, the CSV and the chart's
-// series hold the games; a second, orderly restart changes nothing.
+// series hold the games; the teacher's page open through the crash says
+// the classroom is away, then shows the new class with no typing; the
+// first start's sign-in link signs in nobody, the new one pasted into the
+// same tab does, and so does the teacher code typed into the form; a
+// second, orderly restart changes nothing.
 import fs from 'node:fs';
 import path from 'node:path';
-import { check, children, launchBrowser, shot, startClassroom, startStudent, typeLine, waitFor, waitForScreen } from './lib.mjs';
+import {
+  check, children, launchBrowser, shot, signInTeacher, startClassroom, startStudent, typeLine, waitFor, waitForScreen,
+} from './lib.mjs';
 
 const first = await startClassroom();
 const browser = await launchBrowser();
@@ -17,9 +23,13 @@ let room = first;
 const studentPage = (name, program) => startStudent(browser, room.base, name, program);
 const line = typeLine;
 
-// A teacher's page of the classroom running now, and what it downloads.
+// A teacher's page of the classroom running now (the printed address for
+// its first, the code typed in the form after), and what it downloads.
+const usedAddresses = new Set();
 async function teacherPage() {
   const page = await (await browser.createBrowserContext()).newPage();
+  if (usedAddresses.has(room.teacher)) return signInTeacher(page, room);
+  usedAddresses.add(room.teacher);
   await page.goto(room.teacher, { waitUntil: 'load' });
   return page;
 }
@@ -84,10 +94,41 @@ try {
   await first.exited;
   for (const pid of programs) try { process.kill(pid, 'SIGKILL'); } catch (e) { /* ended with the server */ }
 
-  // The same data folder again.
-  room = await startClassroom([], { data: first.data });
-  const teacher = await teacherPage();
-  await waitFor('the earlier students listed', async () => (await recordRows(teacher)).length === 4);
+  // The teacher's page open through the crash says the classroom is away.
+  await waitFor('the page saying the classroom is away', () => before.$eval('body', (b) => b.classList.contains('away')));
+  check(/not answering/.test(await before.$eval('#message', (e) => e.textContent)), 'no word that the classroom is away');
+
+  // The same data folder and port again: the open page shows the new
+  // class with no typing, the teacher still signed in.
+  room = await startClassroom(['--port', new URL(first.base).port], { data: first.data });
+  const teacher = before;
+  await waitFor('the earlier students listed on the page open through the restart', async () => {
+    const r = await recordRows(teacher);
+    return r.length === 4 && r.every((x) => x[4] !== '' && !x[4].startsWith('running'));
+  });
+  check(!(await teacher.$eval('body', (b) => b.classList.contains('away') || b.classList.contains('signed-out'))),
+        'the page open through the restart is not back, or signed out');
+
+  // The first start's address, from a browser's history: signs in nobody.
+  const used = await (await browser.createBrowserContext()).newPage();
+  await used.goto(first.teacher, { waitUntil: 'load' });
+  await waitFor('the used sign-in link refused', async () =>
+    (await used.$eval('#sign-in-why', (e) => e.textContent)) ===
+      'This sign-in link was already used: sign in with the teacher code.');
+  check(await used.$eval('#sign-in', (e) => !e.hidden) && (await used.$$('#record tbody tr')).length === 0,
+        'a refused page without the sign-in form, or with the class');
+  // The new address pasted into the same tab signs in (only the part after # changes).
+  await used.evaluate((hash) => { location.hash = hash; }, new URL(room.teacher).hash);
+  await waitFor('the class after the new address', async () => (await recordRows(used)).length === 4);
+  check(await used.$eval('#sign-in', (e) => e.hidden), 'the sign-in form stays after signing in');
+  // The teacher code typed into the form, in a browser of its own.
+  const typed = await (await browser.createBrowserContext()).newPage();
+  await typed.goto(room.base + 'teacher', { waitUntil: 'load' });
+  await waitFor('the sign-in form', () => typed.$eval('#sign-in', (e) => !e.hidden));
+  await typed.type('#sign-in-code', fs.readFileSync(path.join(first.data, 'teacher-code'), 'utf8').trim());
+  await typed.click('#sign-in button[type=submit]');
+  await waitFor('the class after the typed code', async () => (await recordRows(typed)).length === 4);
+  for (const p of [used, typed]) await p.browserContext().close();
   const rows = await recordRows(teacher);
   const how = Object.fromEntries(rows.map((r) => [r[0], r[4]]));
   check(how.Ann === 'server stopped' && how.Ben === 'quit' && how["Zoë O'Neil"] === 'server stopped' &&

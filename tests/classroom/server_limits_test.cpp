@@ -2,6 +2,7 @@
 // where the codes come from, which Host headers are answered, and the caps
 // that fit the open files allowed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/asio/ip/address.hpp>
@@ -18,6 +19,8 @@
 #include "classroom/http/host_check.h"
 #include "classroom/options.h"
 #include "classroom/server/server.h"
+#include "classroom/files/teacher_sign_in.h"
+#include "session_folder.h"
 
 namespace classroom {
 namespace {
@@ -331,6 +334,57 @@ TEST_F(Codes, Refused) {
     CodeError r = settle(o);
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
   }
+}
+
+}  // namespace
+}  // namespace classroom
+
+namespace classroom {
+namespace {
+
+TEST(SignInKeys, EachSignsInOnceWithinFifteenMinutes) {
+  SignInKeys keys;
+  const SignInKeys::Clock::time_point start{};
+  const std::string key = keys.make(start);
+  const std::string late = keys.make(start);
+  EXPECT_NE(key, late);
+  EXPECT_EQ(keys.use(key, start + std::chrono::minutes(14)), SignInKeys::Use::signedIn);
+  EXPECT_EQ(keys.use(key, start + std::chrono::minutes(14)), SignInKeys::Use::used) << "a second sign-in";
+  EXPECT_EQ(keys.use(late, start + std::chrono::minutes(15) + std::chrono::seconds(1)), SignInKeys::Use::expired);
+  EXPECT_EQ(keys.use("made-up", start), SignInKeys::Use::unknown);
+}
+
+TEST(TeacherSecrets, TheRandomCodeAndTheCookiesKeyOutlastARestart) {
+  test::SessionFolder data;
+  int made = 0;
+  auto random = [&made] { return "random-code-" + std::to_string(++made) + "-abcd"; };
+  std::string error;
+  auto first = teacherSecrets(data.path(), "", false, random, error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_TRUE(first->newCode);
+  for (const char* f : {kTeacherCodeFile, kTeacherKeyFile}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((data / f).c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+  }
+  auto again = teacherSecrets(data.path(), "", false, random, error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_FALSE(again->newCode);
+  EXPECT_EQ(again->code, first->code);
+  EXPECT_EQ(teacherCookieValue(again->cookieKey, again->code), teacherCookieValue(first->cookieKey, first->code))
+      << "the same cookie after a restart";
+  auto renewed = teacherSecrets(data.path(), "", true, random, error);
+  ASSERT_TRUE(renewed) << error;
+  EXPECT_TRUE(renewed->newCode);
+  EXPECT_NE(renewed->code, first->code);
+  EXPECT_EQ(data.read(kTeacherCodeFile), renewed->code + "\n");
+  EXPECT_NE(teacherCookieValue(renewed->cookieKey, renewed->code), teacherCookieValue(first->cookieKey, first->code))
+      << "a new code signs every earlier sign-in out";
+  auto fixed = teacherSecrets(data.path(), "a-fixed-teacher-code", false, random, error);
+  ASSERT_TRUE(fixed) << error;
+  EXPECT_EQ(fixed->code, "a-fixed-teacher-code");
+  EXPECT_FALSE(data.exists(kTeacherCodeFile)) << "a fixed code leaves no random one behind";
+  EXPECT_EQ(made, 2);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ for p in aviorn vestro kaldr2 menu review; do
   bin=$2
 done
 here=$(cd "$(dirname "$0")" && pwd)
-# Until the console's fixes for them are in, the short campaign leaves out
-# the checks of the private modes, SIGSTOP and sizes above 300x100.
-export KEY_CAMPAIGN_WITHOUT=${KEY_CAMPAIGN_WITHOUT-private-modes,sigstop,huge-sizes}
+# The checks of the private modes and of sizes above 300x100 are left out
+# here until the menu's give-back on Ctrl-Z and the largest sizes are fixed
+# (bench/key_campaign.sh runs them all).
+export KEY_CAMPAIGN_WITHOUT=${KEY_CAMPAIGN_WITHOUT-private-modes,huge-sizes}
 exec bash "$here/../../bench/key_campaign.sh" "$bin" "$3" "$4" 1
