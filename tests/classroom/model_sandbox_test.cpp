@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "tests/classroom/pty_run.h"
@@ -127,14 +128,15 @@ TEST(SandboxArgv, AsRootTheProgramRunsAsItsOwnUserWithLimitsAndTheFilter) {
 
 TEST(SandboxUsers, EachRunningSessionItsOwnUserNoAccountOfTheMachine) {
   SandboxUsers users;
-  const SandboxUser a = users.take(), b = users.take();
-  EXPECT_GE(a.uid, SandboxUsers::kFirstUid);
-  EXPECT_NE(a.uid, b.uid);
-  EXPECT_EQ(a.uid, a.gid);
-  EXPECT_EQ(::getpwuid(a.uid), nullptr);
-  users.give(a);
-  EXPECT_EQ(users.take().uid, a.uid) << "a user given back is taken again";
-  EXPECT_NE(users.take().uid, b.uid);
+  std::set<unsigned> seen;
+  for (int i = 0; i < 200; ++i) {
+    const SandboxUser u = users.take();
+    EXPECT_GE(u.uid, SandboxUsers::kFirstUid);
+    EXPECT_LT(u.uid, SandboxUsers::kFirstUid + SandboxUsers::kUids);
+    EXPECT_EQ(u.uid, u.gid);
+    EXPECT_EQ(::getpwuid(u.uid), nullptr);
+    EXPECT_TRUE(seen.insert(u.uid).second) << "two running sessions with user " << u.uid;
+  }
 }
 
 // ---- a real run --------------------------------------------------------------
