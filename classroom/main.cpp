@@ -117,6 +117,21 @@ int fail(int status, const std::string& why) {
   return status;
 }
 
+// classroom --copy-record DATA postgresql://...: one server's record into
+// the empty record several servers are to share.
+int copyRecord(const std::vector<std::string>& args) {
+  using namespace classroom;
+  if (args.size() != 3)
+    return con::refuseCommandLine("classroom", "--copy-record needs the data folder and the shared record's URI");
+  if (std::string why = recordUriProblem(args[2]); !why.empty()) return fail(2, "--copy-record " + why);
+  std::string report, error;
+  bool unreachable = false;
+  if (!ClassRecord::copyToShared(args[1], args[2], report, error, unreachable))
+    return fail(2, (unreachable ? "the shared record cannot be reached: " : "") + error);
+  std::printf("%s\n", report.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +141,7 @@ int main(int argc, char** argv) {
   ::umask(077);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto answer = infoAnswer(args)) return con::writeAnswer("classroom", *answer);
+  if (!args.empty() && args[0] == "--copy-record") return copyRecord(args);
   auto parsed = parseOptions(args);
   if (!parsed.options) return con::refuseCommandLine("classroom", parsed.error);
   Options o = *parsed.options;
@@ -147,8 +163,8 @@ int main(int argc, char** argv) {
   // The record first: a data folder in use, a damaged or read-only record
   // refuse the start before anything in the folder is written.
   std::string error;
-  std::unique_ptr<ClassRecord> record = ClassRecord::open(settings.dataFolder, error);
-  if (!record) return fail(1, error);
+  std::unique_ptr<ClassRecord> record;
+  if (o.record.empty() && !(record = ClassRecord::open(settings.dataFolder, error))) return fail(1, error);
   // The random teacher code and the cookie's key stay in the data folder:
   // a teacher signed in before a restart is still signed in after it.
   auto secrets = teacherSecrets(settings.dataFolder, o.teacherCode, o.newTeacherCode,
@@ -182,8 +198,16 @@ int main(int argc, char** argv) {
   const std::string codeWhere = o.teacherCode.empty() ? "in " + settings.dataFolder + "/" + kTeacherCodeFile
                                                      : "as it was given";
   Server server(io, std::move(settings), std::move(files));
-  server.useRecord(std::move(record));
-  if (!server.listen(error)) return fail(1, error);
+  if (record) server.useRecord(std::move(record));
+  if (!server.listen(error)) {
+    // The shared record unreachable, or not this class's, is the user's to fix.
+    if (server.recordUnreachable())
+      return fail(2, "the shared record cannot be reached: " + error +
+                         "\nclassroom: check that PostgreSQL runs and takes connections there, the URI's host, port, "
+                         "user and database, and the password in PGPASSFILE (~/.pgpass) or PGPASSWORD");
+    if (!o.record.empty()) return fail(2, "the shared record: " + error);
+    return fail(1, error);
+  }
   // Listening on every address, the first lines name one a student can type.
   auto machine = machineAddresses();
   std::string base = ownAddress(o.host, server.port(), machine);

@@ -72,6 +72,9 @@ const std::vector<OptionText>& optionTexts() {
          "run each program under bubblewrap, and refuse to start where it cannot work (default: a sandbox "
          "wherever bubblewrap works, tried at start)"},
         {{"no-sandbox", false}, nullptr, "run the programs without a sandbox, with the classroom's own rights"},
+        {{"record", true}, "URI",
+         "the record in PostgreSQL (postgresql://USER@HOST/DATABASE, the password from PGPASSFILE or PGPASSWORD), "
+         "shared with every server given the same (default: DIR's own)"},
         {{"help", false}, nullptr, "show this help and exit"},
         {{"version", false}, nullptr, "show the version and exit"},
     };
@@ -111,6 +114,7 @@ std::string helpText() {
   }
   text +=
       "\nA value may follow its option as --port=N or --port N.\n"
+      "classroom --copy-record DIR URI copies DIR's record into an empty shared record.\n"
       "The codes are read from the environment too: CLASSROOM_CODE and\n"
       "CLASSROOM_TEACHER_CODE.\n"
       "See classroom(6).\n";
@@ -165,6 +169,20 @@ std::optional<std::string> infoAnswer(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+std::string recordUriProblem(const std::string& uri) {
+  const bool scheme = uri.rfind("postgresql://", 0) == 0 || uri.rfind("postgres://", 0) == 0;
+  if (!scheme) return "needs a PostgreSQL connection URI (postgresql://USER@HOST/DATABASE)";
+  const std::string rest = uri.substr(uri.find("://") + 3);
+  const std::string authority = rest.substr(0, rest.find_first_of("/?"));
+  const auto at = authority.rfind('@');
+  const bool password = (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) ||
+                        uri.find("password=") != std::string::npos;
+  if (password)
+    return "must not hold the password (every user of the machine can read a command line): "
+           "put it in the file PGPASSFILE names (~/.pgpass) or in PGPASSWORD";
+  return "";
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   con::CommandLine line = con::parseCommandLine(optionDefs(), args);
   if (!line.error.empty()) return {std::nullopt, line.error};
@@ -197,6 +215,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (a == "public-host") {
       if (!hostName(v)) return {std::nullopt, "--public-host needs a host name (letters, digits, '-' and '.')"};
       o.publicHosts.push_back(v);
+    } else if (a == "record") {
+      std::string why = recordUriProblem(v);
+      if (!why.empty()) return {std::nullopt, "--record " + why};
+      o.record = v;
     } else if (a == "max-per-address") {
       auto n = number(v, 1, 100000);
       if (!n) return {std::nullopt, "--max-per-address needs a number from 1 to 100000"};
@@ -265,6 +287,11 @@ SettingsResult settingsFromOptions(const Options& o, const MachineFacts& facts, 
   if (!address.is_loopback() && o.classCode.size() < kMinClassCode)
     return refuse(2, "other machines can reach " + o.host + ": give the students a class code of at least " +
                          std::to_string(kMinClassCode) + " characters with --code-file or CLASSROOM_CODE");
+
+  // The servers of one class share its codes: none can make its own.
+  if (!o.record.empty() && o.teacherCode.empty())
+    return refuse(2, "--record needs the class's teacher code (--teacher-code-file or CLASSROOM_TEACHER_CODE), "
+                     "the same on every server");
 
   settings.options = o;
   settings.suiteFolder = facts.suiteFolder;

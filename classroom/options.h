@@ -36,7 +36,12 @@ struct Options {
   int maxSeatsPerAddress = 40;  // programs one client address runs at once: a class behind one school router
   SandboxMode sandbox = SandboxMode::automatic;
   bool newTeacherCode = false;  // --new-teacher-code: a new random code, every earlier sign-in signed out
+  std::string record;  // --record: the PostgreSQL record several servers share; "" for the data folder's own
 };
+
+// Why a --record URI cannot be taken ("" when it can): not a PostgreSQL
+// URI, or one that holds a password.
+std::string recordUriProblem(const std::string& uri);
 
 inline constexpr std::size_t kMinTeacherCode = 10;
 inline constexpr std::size_t kMinClassCode = 6;

@@ -26,6 +26,7 @@ list=(
   libboost1.81-dev   # Beast and asio
   libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
+  libpq-dev          # the record several servers share (PostgreSQL)
   libssl-dev         # the teacher's sign-in cookie, signed; the hash of each session's secret
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
@@ -42,6 +43,7 @@ list=(
   tmux
   chromium           # the classroom's browser tests
   nginx              # the classroom behind a reverse proxy, tested
+  postgresql         # several classroom servers sharing one record, tested
   zbar-tools         # the classroom's browser tests read the join box's QR code back
   poppler-utils      # pdftotext: the printed debrief read back
   dpkg-dev           # dpkg-shlibdeps: the package's run-time dependencies

@@ -9,6 +9,7 @@
 #include "classroom/record/class_record.h"
 #include "classroom/server/lesson_control.h"
 #include "classroom/session/program_session.h"
+#include "classroom/text/names.h"
 
 namespace classroom {
 
@@ -54,11 +55,17 @@ Reply resume(ClassView& view, const Request& req) {
 }
 
 Reply studentPrintouts(ClassView& view, const Request& req) {
-  std::string folder;
+  std::string folder, student, program, started;
   if (auto s = view.byToken(sessionToken(req))) {
     folder = s->folder();
+    student = s->student();
+    program = s->program();
+    started = s->startedText();
   } else if (auto row = view.record().byToken(sessionToken(req))) {  // an ended session: its row in the record
     folder = row->folder;
+    student = row->name;
+    program = row->program;
+    started = row->started;
   }
   if (folder.empty()) return errorReply(403, "No such session.");
   std::string text;
@@ -66,7 +73,12 @@ Reply studentPrintouts(ClassView& view, const Request& req) {
     text += body;
     if (!body.empty() && body.back() != '\n') text += '\n';
   }
-  return download("text/plain; charset=utf-8", std::move(text), "printout.txt");
+  // Named after the student and the session's start: "Zoe-kaldr2-1135.txt".
+  std::string hhmm;
+  for (char c : started.substr(started.find(' ') == std::string::npos ? 0 : started.find(' ')))
+    if (c >= '0' && c <= '9') hhmm += c;
+  return download("text/plain; charset=utf-8", std::move(text),
+                  folderName(student) + "-" + program + (hhmm.empty() ? "" : "-" + hhmm) + ".txt");
 }
 
 }  // namespace classroom

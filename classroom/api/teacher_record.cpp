@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
 #include <optional>
 #include <tuple>
 
@@ -35,8 +36,13 @@ Reply teacherClass(ClassView& view, const Request& req) {
     for (auto& s : view.sessions())
       if (!s->finished()) grid.push_back(gridCard(*s));
     ClassRecord& record = view.record();
+    // The other servers' running sessions, as they left their cards in the shared record.
+    for (const auto& card : record.otherCards()) grid.push_back(boost::json::parse(card));
     boost::json::array days;
     for (const auto& d : record.days()) days.emplace_back(d);
+    boost::json::array stopped;
+    for (const auto& name : record.stoppedServers()) stopped.emplace_back(name);
+    const auto since = record.unreachableSince();
     return jsonReply({{"sessions", std::move(grid)},
                       {"day", dayName(day)},
                       {"today", record.today()},
@@ -44,7 +50,9 @@ Reply teacherClass(ClassView& view, const Request& req) {
                       {"record", sessionsList(record.sessions(day))},
                       {"aviorn", aviornTable(record.games(day))},
                       {"diskFull", view.diskFull()},
-                      {"sandboxOff", view.settings().sandboxOff}});
+                      {"sandboxOff", view.settings().sandboxOff},
+                      {"stoppedServers", std::move(stopped)},
+                      {"recordUnreachableSince", since ? localMinute(*since).substr(11) : ""}});
   });
 }
 
@@ -65,19 +73,32 @@ Reply teacherCollect(ClassView& view, const Request& req) {
     };
     std::vector<StudentFolder> folders;
     std::string text;
+    ClassRecord& record = view.record();
     for (std::size_t i = 0; i < rows.size();) {
       std::vector<StudentFolder> group;
+      std::string elsewhere;
       std::size_t j = i;
-      for (; j < rows.size() && rows[j].round == rows[i].round; ++j)
-        group.push_back({rows[j].name, rows[j].program, rows[j].folder, startOf(rows[j])});
+      for (; j < rows.size() && rows[j].round == rows[i].round; ++j) {
+        const SessionRow& r = rows[j];
+        if (!record.elsewhere(r)) {
+          group.push_back({r.name, r.program, r.folder, startOf(r)});
+          continue;
+        }
+        // Another server's session: its text as that server kept it in the shared record.
+        auto kept = record.collectText(r.id);
+        elsewhere += "\n" + (kept ? *kept
+                                   : "==== " + r.name + " (" + r.program + ") ====\n(kept on the server " + r.server +
+                                         ", which has not shared it yet)\n");
+      }
       if (rounds)
         text += "######## " + (rows[i].round > 0 ? rows[i].roundLabel : std::string("Before the first round")) +
                 " ########\n\n";
-      text += collectText(group);
+      if (!group.empty()) text += collectText(group);
+      text += group.empty() ? elsewhere.substr(elsewhere.empty() ? 0 : 1) : elsewhere;
       folders.insert(folders.end(), group.begin(), group.end());
       i = j;
     }
-    if (folders.empty())
+    if (rows.empty())
       text = day.all() ? std::string("No program has run in this classroom yet.\n")
                        : "No program was started on " + day.day + ".\n";
     else

@@ -70,6 +70,13 @@ Reply teacherCast(ClassView& view, const Request& req) {
   // Running, or ended: then only its row in the record is left.
   auto row = id.empty() ? std::nullopt : view.record().session(id);
   if (!row) return errorReply(404, "No such recording.");
+  const std::string name = folderName(row->name) + "-" + row->program + ".cast";
+  // Another server's session: the recording as that server kept it in the shared record.
+  if (view.record().elsewhere(*row)) {
+    auto kept = view.record().recording(id);
+    if (!kept) return errorReply(404, "No such recording.");
+    return download("application/x-asciicast", std::move(*kept), name);
+  }
   // The program may have put anything in its folder under that name: a
   // link is not followed, a FIFO neither opened to block nor read.
   const int dirFd = ::open(row->folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -77,7 +84,7 @@ Reply teacherCast(ClassView& view, const Request& req) {
   auto body = readPlainFileAt(dirFd, kCastFileName, kMaxCastBytes);
   ::close(dirFd);
   if (!body) return errorReply(404, "No such recording.");
-  return download("application/x-asciicast", std::move(*body), folderName(row->name) + "-" + row->program + ".cast");
+  return download("application/x-asciicast", std::move(*body), name);
 }
 
 Reply teacherEnd(ClassView& view, const Request& req) {

@@ -8,6 +8,7 @@
 
 #include "classroom/api/class_view.h"
 #include "classroom/api/cookies.h"
+#include "classroom/http/watch_relay.h"
 #include "classroom/record/class_record.h"
 #include "classroom/session/program_session.h"
 #include "classroom/protocol/student_protocol.h"
@@ -94,6 +95,13 @@ void Peer::readFirst() {
         self->session_ = s;
         self->watcher_ = true;
       }
+      // Another server's running session: watched through that server.
+      auto row = s ? std::nullopt : self->view_.record().session(first.text);
+      if (row && row->running() && self->view_.record().elsewhere(*row)) {
+        self->relay_ = std::make_shared<WatchRelay>(self->view_.io(), self);
+        self->relay_->start(row->server, self->view_.teacherCookie(), row->id);
+        return self->readMore();
+      }
     }
     if (!self->session_) {
       // The page is told how it ended, when that is known.
@@ -128,6 +136,7 @@ void Peer::readMore() {
 
 void Peer::ended() {
   open_ = false;
+  if (relay_) relay_->close();
   auto s = std::move(session_);
   if (!s) return;
   if (watcher_) {

@@ -21,6 +21,7 @@ namespace classroom {
 
 class ClassView;
 class ProgramSession;
+class WatchRelay;
 
 class Peer : public Viewer, public Slot, public std::enable_shared_from_this<Peer> {
  public:
@@ -65,6 +66,7 @@ class Peer : public Viewer, public Slot, public std::enable_shared_from_this<Pee
   bool open_ = false;
   bool closing_ = false;
   std::shared_ptr<ProgramSession> session_;
+  std::shared_ptr<WatchRelay> relay_;  // a live view of another server's session
   boost::beast::flat_buffer in_;
   boost::asio::steady_timer firstTimer_;  // a socket that names nothing is closed
   boost::asio::steady_timer keysTimer_;   // a flood of keys waits for its session's allowance

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <iostream>
+#include <iterator>
 
 #include "classroom/record/lesson_record.h"
 #include "classroom/record/secret_hash.h"
@@ -18,7 +19,8 @@
 namespace classroom {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: sessions and aviorn's games; 2: each session names the server that runs it.
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS sessions (
@@ -28,11 +30,12 @@ CREATE TABLE IF NOT EXISTS sessions (
   name TEXT NOT NULL,
   program TEXT NOT NULL,
   folder TEXT NOT NULL,
-  started_at INTEGER NOT NULL,
+  started_at BIGINT NOT NULL,
   started TEXT NOT NULL,
   day TEXT NOT NULL,
   ended TEXT,
-  how TEXT
+  how TEXT,
+  server TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS sessions_by_day ON sessions (day, started_at);
 CREATE TABLE IF NOT EXISTS aviorn_games (
@@ -53,18 +56,26 @@ CREATE TABLE IF NOT EXISTS aviorn_days (
 );
 )";
 
+// The steps from each earlier version to the next: kUpgrades[v] takes a
+// record of version v to v + 1.
+constexpr const char* kUpgrades[] = {
+    "",
+    "ALTER TABLE sessions ADD COLUMN server TEXT NOT NULL DEFAULT ''",
+};
+static_assert(std::size(kUpgrades) == kSchemaVersion);
+
 constexpr const char* kSessionColumns =
-    "id, typed_name, name, program, folder, started, day, ifnull(ended, ''), ifnull(how, ''), "
-    "ifnull(session_rounds.round, 0), ifnull(rounds.label, '')";
+    "id, typed_name, name, program, folder, started, day, coalesce(ended, ''), coalesce(how, ''), "
+    "coalesce(session_rounds.round, 0), coalesce(rounds.label, ''), server";
 // Each session with the lesson's round it belongs to, when it has one.
 constexpr const char* kSessionsWithRounds =
     " FROM sessions LEFT JOIN session_rounds ON session_rounds.session = sessions.id"
     " LEFT JOIN rounds ON rounds.number = session_rounds.round ";
 
-SessionRow rowOf(const SqliteStatement& q) {
+SessionRow rowOf(const Statement& q) {
   return {q.text(0), q.text(1), q.text(2), q.text(3),  q.text(4),
           q.text(5), q.text(6), q.text(7), q.text(8),  static_cast<int>(q.integer(9)),
-          q.text(10)};
+          q.text(10), q.text(11)};
 }
 
 std::string localTime(std::time_t t, const char* format) {
@@ -113,8 +124,8 @@ std::optional<DayChoice> parseDayChoice(const std::string& text, const std::stri
 std::string localDay(std::time_t t) { return localTime(t, "%Y-%m-%d"); }
 std::string localMinute(std::time_t t) { return localTime(t, "%Y-%m-%d %H:%M"); }
 
-ClassRecord::ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now)
-    : db_(std::move(db)), path_(std::move(path)), now_(std::move(now)) {}
+ClassRecord::ClassRecord(std::unique_ptr<Database> db, std::string path, std::string server, Now now)
+    : db_(std::move(db)), path_(std::move(path)), server_(std::move(server)), now_(std::move(now)) {}
 
 ClassRecord::Lock::~Lock() {
   if (fd >= 0) ::close(fd);
@@ -123,21 +134,20 @@ ClassRecord::Lock::~Lock() {
 
 namespace {
 
-// What a refused open says to do next, for an error of SQLite on `path`.
-std::string refusal(const std::string& path, const SqliteError& e) {
-  const int code = e.code() & 0xff;
-  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-    return path + " is damaged (" + e.what() + "): move it away to start a new record, or put back a copy of it";
-  if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
-    return path + " cannot be written (" + e.what() + "): make it and its folder writable by the classroom's user";
-  if (code == SQLITE_BUSY) return path + " is in use by another program: stop it first";
-  return path + ": " + e.what();
+// What a refused open says to do next, for a failure of SQLite on `path`.
+std::string refusal(const std::string& path, const std::string& what) {
+  if (what.find("not a database") != std::string::npos || what.find("malformed") != std::string::npos)
+    return path + " is damaged (" + what + "): move it away to start a new record, or put back a copy of it";
+  if (what.find("readonly") != std::string::npos || what.find("unable to open") != std::string::npos)
+    return path + " cannot be written (" + what + "): make it and its folder writable by the classroom's user";
+  return path + ": " + what;
 }
 
 // The record made by an earlier version kept the sessions' secrets as they
-// were: each is replaced by its hash, and nothing of the old text is left
-// in the file's free pages (secure_delete) nor in its log (the checkpoint).
-void hashPlainSecrets(SqliteDatabase& db) {
+// were: each is replaced by its hash (and, in SQLite, nothing of the old
+// text is left in the file's free pages with secure_delete, nor in its log
+// after the checkpoint).
+void hashPlainSecrets(Database& db) {
   std::vector<std::pair<std::string, std::string>> plain;
   auto q = db.prepare("SELECT id, secret FROM sessions");
   while (q.step())
@@ -147,6 +157,28 @@ void hashPlainSecrets(SqliteDatabase& db) {
 }
 
 }  // namespace
+
+bool ClassRecord::prepare(std::string& error) {
+  Transaction t(*db_);
+  const int version = db_->version();
+  if (version > kSchemaVersion) {
+    error = "was written by a newer classroom (record version " + std::to_string(version) +
+            "; this classroom reads version " + std::to_string(kSchemaVersion) + " and earlier)";
+    return false;
+  }
+  // An earlier version's record is brought up to this one in the same
+  // transaction: all of it, or (on any failure) none of it.
+  for (int v = version; v > 0 && v < kSchemaVersion; ++v) db_->exec(kUpgrades[v]);
+  db_->exec(kSchema);
+  makeLessonTables(*db_);
+  db_->setVersion(kSchemaVersion);
+  hashPlainSecrets(*db_);
+  auto mark = db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL AND server = ?3");
+  mark.bind(1, localMinute(now_())).bind(2, endHow(SessionEnd::ServerStopped)).bind(3, server_).run();
+  stoppedAtOpen_ = static_cast<int>(db_->changes());
+  t.commit();
+  return true;
+}
 
 std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, std::string& error, Now now) {
   const std::string path = dataFolder + "/" + kClassRecordName;
@@ -177,13 +209,6 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
   try {
     auto db = std::make_unique<SqliteDatabase>(path);
     {
-      auto v = db->prepare("PRAGMA user_version");
-      v.step();
-      const auto version = v.integer(0);
-      if (version > kSchemaVersion) {
-        error = path + " was written by a newer classroom: start that one, or give this one another --data folder";
-        return nullptr;
-      }
       auto check = db->prepare("PRAGMA quick_check");
       if (check.step() && check.text(0) != "ok") {
         error = path + " is damaged (" + check.text(0) +
@@ -201,37 +226,46 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
     db->exec("PRAGMA synchronous = NORMAL");
     db->exec("PRAGMA foreign_keys = ON");
     db->exec("PRAGMA secure_delete = ON");
-    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, std::move(now)));
-    SqliteTransaction t(*record->db_);
-    record->db_->exec(kSchema);
-    makeLessonTables(*record->db_);
-    record->db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-    hashPlainSecrets(*record->db_);
-    auto mark = record->db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL");
-    mark.bind(1, localMinute(record->now_())).bind(2, endHow(SessionEnd::ServerStopped)).run();
-    record->stoppedAtOpen_ = static_cast<int>(record->db_->changes());
-    t.commit();
-    record->db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    SqliteDatabase& sqlite = *db;
+    std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, "", std::move(now)));
+    if (!record->prepare(error)) {
+      error = path + " " + error + ": start that classroom, or give this one another --data folder";
+      return nullptr;
+    }
+    sqlite.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     // The classroom's user's alone, whatever an earlier version made.
     for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
     ::fchmod(lock.fd, 0600);
     lock.madePath.clear();
     record->lock_ = std::move(lock);
     return record;
-  } catch (const SqliteError& e) {
-    error = refusal(path, e);
+  } catch (const DatabaseError& e) {
+    error = refusal(path, e.what());
     return nullptr;
   }
 }
 
-bool ClassRecord::write(const std::function<void()>& change) {
+bool ClassRecord::write(std::function<void()> change) {
+  if (!kept_.empty() && !writeKept()) {
+    kept_.push_back(std::move(change));
+    return true;
+  }
   try {
-    SqliteTransaction t(*db_);
+    Transaction t(*db_);
     change();
     t.commit();
     lastErrorNoRoom_ = false;
     return true;
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
+    if (e.unreachable()) {
+      // Kept, in order, for when the shared record answers again.
+      if (!unreachableSince_) {
+        unreachableSince_ = now_();
+        std::cerr << "classroom: the shared record cannot be reached: " << e.what() << "\n";
+      }
+      kept_.push_back(std::move(change));
+      return true;
+    }
     // A full disk is told once, not at every try.
     if (!(e.noRoom() && lastErrorNoRoom_))
       std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
@@ -240,11 +274,40 @@ bool ClassRecord::write(const std::function<void()>& change) {
   }
 }
 
+void ClassRecord::readFailed(const DatabaseError& e) const {
+  if (!e.unreachable()) {
+    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  } else if (!unreachableSince_) {
+    unreachableSince_ = now_();
+    std::cerr << "classroom: the shared record cannot be reached: " << e.what() << "\n";
+  }
+}
+
+bool ClassRecord::writeKept() {
+  while (!kept_.empty()) {
+    try {
+      Transaction t(*db_);
+      kept_.front()();
+      t.commit();
+    } catch (const DatabaseError& e) {
+      if (e.unreachable()) return false;
+      std::cerr << "classroom: the record " << path_ << " was not written: " << e.what() << "\n";
+    }
+    kept_.erase(kept_.begin());
+  }
+  if (unreachableSince_) {
+    std::cerr << "classroom: the shared record answers again\n";
+    unreachableSince_.reset();
+    answeringSince_ = now_();
+  }
+  return true;
+}
+
 bool ClassRecord::sessionStarted(const SessionStart& s) {
-  return write([&] {
+  return write([=, this] {
     db_->prepare(
-           "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day) "
-           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+           "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day, server) "
+           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
         .bind(1, s.id)
         .bind(2, secretHash(s.secret))
         .bind(3, s.typedName)
@@ -254,12 +317,13 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
         .bind(7, static_cast<std::int64_t>(s.started))
         .bind(8, localMinute(s.started))
         .bind(9, localDay(s.started))
+        .bind(10, server_)
         .run();
   });
 }
 
 bool ClassRecord::writeEnd(const End& end) {
-  return write([&] {
+  return write([=, this] {
     db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE id = ?3 AND how IS NULL")
         .bind(1, localMinute(end.at))
         .bind(2, endHow(end.how))
@@ -277,6 +341,7 @@ bool ClassRecord::sessionEnded(const std::string& id, SessionEnd how) {
 }
 
 void ClassRecord::retryEnds() {
+  if (!kept_.empty()) writeKept();
   std::erase_if(unwrittenEnds_, [this](const End& end) { return writeEnd(end); });
 }
 
@@ -322,7 +387,7 @@ bool ClassRecord::aviornDay(const std::string& id, const std::string& date, int 
   Game next = current;
   if (newGame) next = Game{current.game + 1, "", {}};
   next.last = {day, oneBlank(date), roi, profit};
-  const bool ok = write([&] {
+  const bool ok = write([=, this] {
     if (newGame)
       db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
     insertPoint(id, next.game, next.last);
@@ -341,7 +406,7 @@ bool ClassRecord::aviornEnded(const std::string& id, const std::string& outcome,
   if (newGame) next.game = 1;
   next.outcome = outcome;
   if (day >= 1 && day <= 365) next.last = {day, oneBlank(date), roi, profit};
-  const bool ok = write([&] {
+  const bool ok = write([=, this] {
     if (newGame)
       db_->prepare("INSERT INTO aviorn_games (session, game) VALUES (?1, ?2)").bind(1, id).bind(2, next.game).run();
     db_->prepare("UPDATE aviorn_games SET outcome = ?1 WHERE session = ?2 AND game = ?3")
@@ -375,8 +440,8 @@ std::vector<SessionRow> ClassRecord::rows(const std::string& where, const std::s
                           " ORDER BY sessions.started_at, sessions.rowid");
     if (!parameter.empty()) q.bind(1, parameter);
     while (q.step()) out.push_back(rowOf(q));
-  } catch (const SqliteError& e) {
-    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  } catch (const DatabaseError& e) {
+    readFailed(e);
   }
   return out;
 }
@@ -399,7 +464,7 @@ std::optional<SessionRow> ClassRecord::byToken(const std::string& token) const {
     auto q = db_->prepare("SELECT secret FROM sessions WHERE id = ?1");
     q.bind(1, id);
     if (!q.step() || !sameCode(secretHash(token.substr(dot + 1)), q.text(0))) return std::nullopt;
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
     return std::nullopt;
   }
   return session(id);
@@ -420,8 +485,8 @@ std::vector<AviornGame> ClassRecord::games(const DayChoice& choice) const {
         out.push_back(std::move(game));
       }
     }
-  } catch (const SqliteError& e) {
-    std::cerr << "classroom: the record " << path_ << " cannot be read: " << e.what() << "\n";
+  } catch (const DatabaseError& e) {
+    readFailed(e);
   }
   return out;
 }
@@ -431,7 +496,7 @@ std::vector<std::string> ClassRecord::days() const {
   try {
     auto q = db_->prepare("SELECT DISTINCT day FROM sessions ORDER BY day DESC");
     while (q.step()) out.push_back(q.text(0));
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
   }
   return out;
 }

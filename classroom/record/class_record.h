@@ -11,11 +11,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "classroom/screen/aviorn_results.h"
 #include "classroom/session/session_end.h"
+#include "classroom/record/database.h"
 #include "classroom/record/sqlite.h"
 
 namespace classroom {
@@ -48,6 +50,7 @@ struct SessionRow {
   std::string how;      // a text of SessionEnd, "" while it runs
   int round = 0;        // the lesson's round it was started in; 0 before the first
   std::string roundLabel;
+  std::string server;   // the server that runs it, in a shared record; "" in a data folder's own
   bool running() const { return how.empty(); }
 };
 
@@ -121,10 +124,65 @@ class ClassRecord {
   std::optional<SessionRow> byToken(const std::string& token) const;
   std::vector<std::string> days() const;  // the days with sessions, newest first
 
-  // A change of another part's tables of the same file (the lesson's), as
-  // one transaction; false when it could not be written.
-  bool change(const std::function<void(SqliteDatabase&)>& change) { return write([&] { change(*db_); }); }
-  SqliteDatabase& database() const { return *db_; }
+  // The record every server of a class shares, in PostgreSQL at `uri`;
+  // `server` names this server to the others (its address and port). The
+  // first server leaves the class's codes in the record (as salted hashes),
+  // and a server given other codes is refused. Nullptr with `error` set, and
+  // `unreachable` when the database server could not be reached.
+  struct ClassCodes {
+    std::string classCode;
+    std::string teacherCode;
+  };
+  static std::unique_ptr<ClassRecord> openShared(const std::string& uri, const std::string& server,
+                                                 const ClassCodes& codes, std::string& error, bool& unreachable,
+                                                 Now now = [] { return std::time(nullptr); });
+  // `classroom --copy-record`: the data folder's record (no server may run
+  // on it), with each session's text for Collect and its recording, copied
+  // into an empty shared record in one transaction. `report` says how many
+  // of each were copied. False with `error` (and `unreachable`) otherwise;
+  // then nothing was copied.
+  static bool copyToShared(const std::string& dataFolder, const std::string& uri, std::string& report,
+                           std::string& error, bool& unreachable);
+  bool shared() const { return !server_.empty(); }
+  const std::string& serverName() const { return server_; }
+  // A secret of the class made by its first server and shared by all of
+  // them (the teacher's sign-in is good on each); "" in a data folder's record.
+  const std::string& classSecret() const { return classSecret_; }
+  // This server's presence, renewed in the record; the sessions of a server
+  // whose presence lapsed are marked "server stopped". Nothing for a data
+  // folder's own record.
+  void renewPresence();
+  // The servers that ran sessions of the day and whose presence lapsed.
+  std::vector<std::string> stoppedServers() const;
+  // When the shared record stopped answering, while it does not; what
+  // happens meanwhile is kept and written when it answers again.
+  std::optional<std::time_t> unreachableSince() const { return unreachableSince_; }
+  // Whether what it reads now is what every server wrote: a shared record
+  // that answers, with none of this server's changes waiting to be written.
+  bool current() const { return !unreachableSince_ && kept_.empty(); }
+  // The grid's cards (JSON objects) of this server's running sessions, for
+  // the others, and every other live server's cards.
+  void publishCards(const std::vector<std::pair<std::string, std::string>>& cards);
+  std::vector<std::string> otherCards() const;
+
+  // What the other servers cannot read from this server's folders: a
+  // session's text for Collect (its idea logs and printouts) and its
+  // recording, part by part from an offset; and the same, kept by the
+  // session's server, for a session of another one (nullopt when none is).
+  void keepCollectText(const std::string& id, const std::string& text);
+  void keepRecordingPart(const std::string& id, std::int64_t offset, const std::string& part);
+  std::optional<std::string> collectText(const std::string& id) const;
+  std::optional<std::string> recording(const std::string& id) const;
+  // A session of a shared record that another server runs or ran.
+  bool elsewhere(const SessionRow& row) const { return shared() && row.server != server_; }
+
+  // A change of another part's tables of the same record (the lesson's), as
+  // one transaction; false when it could not be written. It may be kept and
+  // run later (the shared record out of reach): it holds copies, not references.
+  bool change(std::function<void(Database&)> change) {
+    return write([this, change = std::move(change)] { change(*db_); });
+  }
+  Database& database() const { return *db_; }
 
   int stoppedAtOpen() const { return stoppedAtOpen_; }  // marked "server stopped" by open()
   std::string today() const { return localDay(now_()); }
@@ -132,7 +190,12 @@ class ClassRecord {
   const std::string& path() const { return path_; }
 
  private:
-  ClassRecord(std::unique_ptr<SqliteDatabase> db, std::string path, Now now);
+  ClassRecord(std::unique_ptr<Database> db, std::string path, std::string server, Now now);
+  // Makes or upgrades the tables and marks this server's sessions left
+  // running as stopped; false (with `error`) for a record it cannot read.
+  bool prepare(std::string& error);
+  // prepare(), and the shared record's own tables, one server at a time.
+  bool prepareShared(std::string& error);
   struct Lock {
     int fd = -1;
     std::string madePath;  // the lock file this open made; removed unless the open succeeds
@@ -153,14 +216,20 @@ class ClassRecord {
     std::string outcome;
     AviornPoint last;
   };
-  bool write(const std::function<void()>& change);
+  bool write(std::function<void()> change);
+  // Writes what was kept while the shared record could not be reached, in
+  // order; false while it still cannot be.
+  bool writeKept();
+  // A read that failed: told once while the shared record cannot be reached.
+  void readFailed(const DatabaseError& e) const;
   Game& game(const std::string& id);
   void insertPoint(const std::string& id, int game, const AviornPoint& p);
   std::vector<SessionRow> rows(const std::string& where, const std::string& parameter) const;
 
   Lock lock_;
-  std::unique_ptr<SqliteDatabase> db_;
+  std::unique_ptr<Database> db_;
   std::string path_;
+  std::string server_;
   Now now_;
   int stoppedAtOpen_ = 0;
   bool lastErrorNoRoom_ = false;
@@ -171,6 +240,12 @@ class ClassRecord {
   };
   bool writeEnd(const End& end);
   std::vector<End> unwrittenEnds_;
+  std::string classSecret_;
+  mutable std::optional<std::time_t> unreachableSince_;  // a read may find it out
+  std::vector<std::function<void()>> kept_;  // changes made while the shared record could not be reached
+  std::time_t answeringSince_ = 0;           // since the shared record answers again
+  std::set<std::string> publishedCards_;
+  mutable std::vector<std::string> lastOtherCards_;
   std::map<std::string, Game> games_;  // the running sessions' current games, read back from the file when needed
 };
 

@@ -11,14 +11,14 @@ constexpr const char* kLessonSchema = R"(
 CREATE TABLE IF NOT EXISTS rounds (
   number INTEGER PRIMARY KEY,
   label TEXT NOT NULL,
-  began_at INTEGER NOT NULL
+  began_at BIGINT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS session_rounds (
   session TEXT PRIMARY KEY REFERENCES sessions (id),
   round INTEGER NOT NULL REFERENCES rounds (number)
 );
 CREATE TABLE IF NOT EXISTS lesson_events (
-  at INTEGER NOT NULL,
+  at BIGINT NOT NULL,
   day TEXT NOT NULL,
   what TEXT NOT NULL,
   detail TEXT NOT NULL
@@ -56,7 +56,7 @@ long long number(const std::string& s) {
 
 }  // namespace
 
-void makeLessonTables(SqliteDatabase& db) { db.exec(kLessonSchema); }
+void makeLessonTables(Database& db) { db.exec(kLessonSchema); }
 
 Lesson LessonRecord::load() const {
   Lesson l;
@@ -74,14 +74,15 @@ Lesson LessonRecord::load() const {
       l.timer = LessonTimer{static_cast<std::time_t>(number(kept["timer_ends"])), kept["timer_pause"] == "1",
                             kept["timer_up"] == "1"};
     if (!kept["message"].empty()) l.message = LessonMessage{kept["message"], kept["message_at"]};
-  } catch (const SqliteError& e) {
+  } catch (const DatabaseError& e) {
     std::cerr << "classroom: the lesson's state cannot be read: " << e.what() << "\n";
   }
   return l;
 }
 
 bool LessonRecord::save(const Lesson& lesson, std::string_view what, std::string_view detail, std::time_t at) {
-  return record_.change([&](SqliteDatabase& db) {
+  // Copies: the change may be written later, when the shared record answers again.
+  return record_.change([lesson, what = std::string(what), detail = std::string(detail), at](Database& db) {
     db.prepare("INSERT INTO lesson_events (at, day, what, detail) VALUES (?1, ?2, ?3, ?4)")
         .bind(1, static_cast<std::int64_t>(at))
         .bind(2, localDay(at))
@@ -97,7 +98,7 @@ bool LessonRecord::save(const Lesson& lesson, std::string_view what, std::string
 }
 
 bool LessonRecord::newRound(const Lesson& lesson, std::time_t at) {
-  return record_.change([&](SqliteDatabase& db) {
+  return record_.change([lesson, at](Database& db) {
     db.prepare("INSERT INTO rounds (number, label, began_at) VALUES (?1, ?2, ?3)")
         .bind(1, lesson.round)
         .bind(2, lesson.roundLabel)
@@ -108,9 +109,20 @@ bool LessonRecord::newRound(const Lesson& lesson, std::time_t at) {
 
 bool LessonRecord::sessionInRound(const std::string& session, int round) {
   if (round <= 0) return true;
-  return record_.change([&](SqliteDatabase& db) {
-    db.prepare("INSERT OR REPLACE INTO session_rounds (session, round) VALUES (?1, ?2)").bind(1, session).bind(2, round).run();
+  return record_.change([session, round](Database& db) {
+    db.prepare("INSERT INTO session_rounds (session, round) VALUES (?1, ?2) "
+               "ON CONFLICT (session) DO UPDATE SET round = excluded.round")
+        .bind(1, session)
+        .bind(2, round)
+        .run();
   });
+}
+
+std::optional<Lesson> LessonRecord::shared() const {
+  if (!record_.shared() || !record_.current()) return std::nullopt;
+  Lesson l = load();
+  if (!record_.current()) return std::nullopt;  // the read failed: not the record's state
+  return l;
 }
 
 std::vector<LessonRound> LessonRecord::rounds() const {
@@ -118,7 +130,7 @@ std::vector<LessonRound> LessonRecord::rounds() const {
   try {
     auto q = record_.database().prepare("SELECT number, label FROM rounds ORDER BY number");
     while (q.step()) out.push_back({static_cast<int>(q.integer(0)), q.text(1)});
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
   }
   return out;
 }
@@ -131,7 +143,7 @@ std::vector<LessonEvent> LessonRecord::events(const std::string& day, std::strin
         "ORDER BY at, rowid");
     q.bind(1, day).bind(2, what);
     while (q.step()) out.push_back({localMinute(static_cast<std::time_t>(q.integer(0))), q.text(1), q.text(2)});
-  } catch (const SqliteError&) {
+  } catch (const DatabaseError&) {
   }
   return out;
 }

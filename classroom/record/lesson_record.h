@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,10 @@
 
 namespace classroom {
 
-class SqliteDatabase;
+class Database;
 
 // The lesson's tables, made with the record's own.
-void makeLessonTables(SqliteDatabase& db);
+void makeLessonTables(Database& db);
 
 struct LessonRound {
   int number = 0;
@@ -42,6 +43,11 @@ class LessonRecord {
   // A new round: its label kept, the state saved with it.
   bool newRound(const Lesson& lesson, std::time_t at);
   bool sessionInRound(const std::string& session, int round);
+
+  // The lesson that another server of a shared record may have changed
+  // (a pause pressed there): its state as the record holds it now; nullopt
+  // for a record of one server, or while the record cannot tell.
+  std::optional<Lesson> shared() const;
 
   std::vector<LessonRound> rounds() const;
   // The events of the local day `day` ("YYYY-MM-DD"), oldest first; all for "".

@@ -113,7 +113,28 @@ std::vector<std::string> LessonControl::greeting() const {
   return out;
 }
 
+// The lesson another server changed, applied to this server's sessions as
+// its own controls would (nothing saved: that server saved it).
+void LessonControl::follow(const Lesson& kept) {
+  const Lesson was = lesson_;
+  lesson_ = kept;
+  if (kept.paused && !was.paused)
+    for (auto& s : class_.sessions()) s->hold(kPausedByTeacher);
+  if (kept.stopAt != was.stopAt)
+    for (auto& s : class_.sessions()) {
+      if (kept.stopAt == 0 && !kept.paused && s->heldReason() && *s->heldReason() != kPausedByTeacher) s->release();
+      s->stopAtDay(kept.stopAt);
+    }
+  if (!kept.paused && was.paused)
+    for (auto& s : class_.sessions()) s->release();
+  const auto text = [](const Lesson& l) { return l.message ? l.message->text + "\n" + l.message->at : ""; };
+  if (kept.message && text(kept) != text(was)) tellAll(classMessage(kept.message->text, kept.message->at));
+  const auto ends = [](const Lesson& l) { return l.timer ? l.timer->endsAt : 0; };
+  if (ends(kept) != ends(was)) tellAll(timerMessage(kept.timerSeconds(now())));
+}
+
 void LessonControl::tick() {
+  if (auto kept = record_.shared()) follow(*kept);
   if (!lesson_.timer || lesson_.timer->up || now() < lesson_.timer->endsAt) return;
   lesson_.timer->up = true;
   save("timer", "up");

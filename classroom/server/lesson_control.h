@@ -52,12 +52,14 @@ class LessonControl {
   void started(ProgramSession& s);
   // What a browser is told as it attaches: the latest message, the timer.
   std::vector<std::string> greeting() const;
-  // Once a second: the timer judged.
+  // Once a second: the timer judged; with a record shared by several
+  // servers, what the teacher changed through another server followed here.
   void tick();
 
  private:
   void save(std::string_view what, std::string_view detail);
   void tellAll(const std::string& text);
+  void follow(const Lesson& kept);
 
   LessonRecord record_;
   LessonClass class_;

@@ -12,6 +12,9 @@
 #include <boost/asio/ip/address.hpp>
 #include <ctime>
 
+#include <boost/json/serialize.hpp>
+
+#include "classroom/api/teacher_routes.h"
 #include "classroom/files/cast_recorder.h"
 #include "classroom/http/http_connection.h"
 #include "classroom/http/slot.h"
@@ -81,7 +84,18 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
-  auto record = ClassRecord::open(settings_.dataFolder, error);
+  const Options& o = settings_.options;
+  std::unique_ptr<ClassRecord> record;
+  if (o.record.empty()) {
+    record = ClassRecord::open(settings_.dataFolder, error);
+  } else {
+    const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
+    record = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
+    if (record) {
+      teacherCookie_ = record->classSecret();
+      sharedFiles_ = std::make_unique<SharedFiles>(*record);
+    }
+  }
   if (!record) return false;
   useRecord(std::move(record));
   return true;
@@ -103,7 +117,6 @@ bool Server::diskFull() const {
 }
 
 bool Server::listen(std::string& error) {
-  if (!openRecord(error)) return false;
   boost::system::error_code ec;
   auto address = asio::ip::make_address(settings_.options.host, ec);
   if (ec) {
@@ -121,6 +134,7 @@ bool Server::listen(std::string& error) {
     return false;
   }
   port_ = acceptor_.local_endpoint().port();
+  if (!openRecord(error)) return false;
   children_.async_wait([this](boost::system::error_code e, int) {
     if (!e) onChildSignal();
   });
@@ -210,6 +224,22 @@ void Server::everySecond() {
   std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
   for (auto& c : casts_)
     if (auto cast = c.lock()) cast->flush();
+  // The other servers of a shared record: this server's presence every
+  // 5 s, its grid's cards every 2 s as the page asks for them.
+  ++seconds_;
+  if (record_->shared()) {
+    if (seconds_ % 5 == 0) {
+      record_->renewPresence();
+      for (auto& s : all_)
+        if (!s->finished()) sharedFiles_->share(s->id(), {s->student(), s->program(), s->folder(), s->startedText()});
+    }
+    if (seconds_ % 2 == 0) {
+      std::vector<std::pair<std::string, std::string>> cards;
+      for (auto& s : all_)
+        if (!s->finished()) cards.emplace_back(s->id(), boost::json::serialize(gridCard(*s)));
+      record_->publishCards(cards);
+    }
+  }
   second_.expires_after(std::chrono::seconds(1));
   second_.async_wait([this](boost::system::error_code ec) {
     if (!ec) everySecond();
@@ -398,6 +428,10 @@ std::vector<std::shared_ptr<ProgramSession>> Server::sessions() const { return a
 void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
   record_->noteAviorn(s.id(), s.aviorn());
   record_->sessionEnded(s.id(), how);
+  if (sharedFiles_) {
+    sharedFiles_->share(s.id(), {s.student(), s.program(), s.folder(), s.startedText()});
+    sharedFiles_->forget(s.id());
+  }
   std::erase_if(all_, [&s](const std::shared_ptr<ProgramSession>& p) { return p.get() == &s; });
   if (auto user = sandboxUserOf_.find(s.id()); user != sandboxUserOf_.end()) {
     sandboxUsers_.give(user->second);

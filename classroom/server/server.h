@@ -21,6 +21,7 @@
 #include "classroom/http/static_files.h"
 #include "classroom/record/class_record.h"
 #include "classroom/sandbox/sandbox.h"
+#include "classroom/server/shared_files.h"
 #include "classroom/server/attempt_limiter.h"
 #include "classroom/server/server_settings.h"
 #include "classroom/session/folder_watch.h"
@@ -51,9 +52,13 @@ class Server : public ClassView {
   // sessions "server stopped"), binds and listens; false with `error` set
   // when it cannot.
   bool listen(std::string& error);
+  // The data folder's own record, or with --record the shared one (this
+  // server named by its address and port to the other servers).
   bool openRecord(std::string& error);
   // The record opened before the server was made (its data folder locked).
   void useRecord(std::unique_ptr<ClassRecord> record);
+  // The shared record's database server could not be reached at start.
+  bool recordUnreachable() const { return recordUnreachable_; }
   ClassRecord& record() override { return *record_; }
   // The lesson the teacher runs over the class (once the record is open).
   LessonControl& lesson() override { return *lesson_; }
@@ -144,6 +149,9 @@ class Server : public ClassView {
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
   std::unique_ptr<ClassRecord> record_;
+  std::unique_ptr<SharedFiles> sharedFiles_;  // with a shared record
+  bool recordUnreachable_ = false;
+  unsigned seconds_ = 0;  // counted by everySecond()
   std::unique_ptr<LessonControl> lesson_;
   bool stopping_ = false;
   int connections_ = 0;

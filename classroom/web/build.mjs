@@ -50,6 +50,8 @@ put('/app/key_bar.js', 'key_bar.js', own('key_bar.js'));
 put('/app/spoken.js', 'spoken.js', own('spoken.js'));
 put('/app/teacher.js', 'teacher.js', own('teacher.js'));
 put('/app/names.js', 'names.js', own('names.js'));
+// The pages' icon, also where browsers ask for one by themselves.
+put('/favicon.ico', 'icon.svg', own('icon.svg'));
 put('/app/teacher.css', 'teacher.css', own('teacher.css'));
 put('/teacher/board', 'board.html', own('board.html'));
 put('/app/board.js', 'board.js', own('board.js'));

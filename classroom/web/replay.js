@@ -138,8 +138,9 @@ import * as terminals from './terminal.js';
       duration = events.length ? events[events.length - 1][0] : 0;
       position.max = String(duration);
       showPosition();
+      // It opens paused at its start: the first Play plays it.
+      pause();
       playButton.focus();
-      play();
     } catch (e) {
       if (mine === generation) title.textContent = `${session.student}: ${session.program} (no recording)`;
     }

@@ -179,6 +179,7 @@ import * as terminals from './terminal.js';
   }
 
   function showForm(text) {
+    document.body.classList.remove('lost');
     showPaused('');
     showTimer(null);
     session.hidden = true;
@@ -203,6 +204,7 @@ import * as terminals from './terminal.js';
       const m = JSON.parse(ev.data);
       if (m.type === 'started') {
         lostSince = 0;
+        document.body.classList.remove('lost');
         showPaused('');  // told again at each attach while it lasts
         showStatus(m.program);
         keyBarKeys.offer(keyBar, m.program);
@@ -238,6 +240,7 @@ import * as terminals from './terminal.js';
         return;
       }
       status.textContent = 'Connection lost: reconnecting...';
+      document.body.classList.add('lost');  // the screen is frozen: dimmed, not only the top line
       setTimeout(connect, 2000);
     };
   }
@@ -246,6 +249,7 @@ import * as terminals from './terminal.js';
     token = newToken;
     ended = false;
     lostSince = 0;
+    document.body.classList.remove('lost');
     if (token) sessionStorage.setItem(key, token);
     if (name) sessionStorage.setItem(nameKey, name);
     terminalReady = false;
@@ -323,7 +327,9 @@ import * as terminals from './terminal.js';
     const blob = new Blob([await r.text()], { type: 'text/plain;charset=utf-8' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = 'printout.txt';
+    // The server's name for it: the student's, the program's and the time.
+    const named = /filename="([^"]+)"/.exec(r.headers.get('Content-Disposition') || '');
+    a.download = named ? named[1] : 'printout.txt';
     document.body.appendChild(a);
     a.click();
     a.remove();

@@ -372,6 +372,18 @@ import * as terminals from './terminal.js';
   }
   chartOnly.addEventListener('change', drawCharts);
 
+  // Several servers sharing one record: the record out of reach, and the
+  // servers that stopped (their sessions read "server stopped").
+  function showServers(since, stopped) {
+    const unreachable = document.getElementById('record-unreachable');
+    unreachable.hidden = !since;
+    unreachable.textContent = since ? `The shared record cannot be reached since ${since}: what happens meanwhile is written when it answers again.` : '';
+    const gone = document.getElementById('servers-stopped');
+    gone.hidden = stopped.length === 0;
+    gone.textContent = stopped.length === 0 ? ''
+      : `${stopped.length === 1 ? 'The server' : 'The servers'} ${stopped.join(', ')} stopped: ${stopped.length === 1 ? 'its' : 'their'} programs ended ("server stopped").`;
+  }
+
   async function getJson(url) {
     const r = await fetch(url);
     if (r.status === 403) throw new Error('teacher');
@@ -395,17 +407,24 @@ import * as terminals from './terminal.js';
       fetchedAt = Date.now();
       const l = await getJson('/api/teacher/lesson');
       if (l) showLesson(l);
+      // While the shared record cannot be reached, its tables and charts stay as last read.
+      const recordRead = c && !c.recordUnreachableSince;
       if (c) {
         drawGrid(c.sessions);
-        drawDays(c.days, c.today);
-        drawRecord(c.record.filter(inRound), c.aviorn);
+        if (recordRead) {
+          drawDays(c.days, c.today);
+          drawRecord(c.record.filter(inRound), c.aviorn);
+        }
         document.getElementById('disk-full').hidden = !c.diskFull;
         document.getElementById('sandbox-off').hidden = !c.sandboxOff;
         document.getElementById('sandbox-why').textContent = c.sandboxOff || '';
-        rows = c.aviorn.filter(inRound);
-        drawTable();
+        showServers(c.recordUnreachableSince || '', c.stoppedServers || []);
+        if (recordRead) {
+          rows = c.aviorn.filter(inRound);
+          drawTable();
+        }
       }
-      const s = await getJson('/api/teacher/series' + dayQuery());
+      const s = recordRead ? await getJson('/api/teacher/series' + dayQuery()) : null;
       if (s) showSeries(s.filter(inRound));
       drawPrintTitle();
     } catch (e) {

@@ -137,8 +137,8 @@ try {
   await dee.waitForSelector('#printouts:not([hidden])');
   await dee.click('#printouts');
   const printed = await waitFor('the printout downloaded', () => {
-    const f = path.join(downloads, 'printout.txt');
-    return fs.existsSync(f) && fs.readFileSync(f, 'utf8');
+    const name = fs.existsSync(downloads) && fs.readdirSync(downloads).find((n) => /^Dee-kaldr2-\d{4}\.txt$/.test(n));
+    return name && fs.readFileSync(path.join(downloads, name), 'utf8');
   });
   check(printed.trim() === 'red big new kids', 'the printout: ' + printed);
   await shot(dee, 'student-kaldr2-printed');

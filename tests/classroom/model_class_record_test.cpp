@@ -265,6 +265,37 @@ TEST(SecretHash, Sha256InHex) {
   EXPECT_FALSE(isSecretHash("plainSECRETof32charactersXXXXXXX"));
 }
 
+TEST(ClassRecord, AnEarlierVersionIsUpgradedInPlaceAndALaterOneRefusedWithBothVersions) {
+  SessionFolder data;
+  {
+    // The first version's tables, as its classroom left them.
+    SqliteDatabase db(data / kClassRecordName);
+    db.exec(
+        "CREATE TABLE sessions (id TEXT PRIMARY KEY, secret TEXT NOT NULL, typed_name TEXT NOT NULL, "
+        "name TEXT NOT NULL, program TEXT NOT NULL, folder TEXT NOT NULL, started_at INTEGER NOT NULL, "
+        "started TEXT NOT NULL, day TEXT NOT NULL, ended TEXT, how TEXT);"
+        "INSERT INTO sessions VALUES ('a1', 's', 'sam', 'sam', 'vestro', '/f', 0, '2026-12-28 09:00', "
+        "'2026-12-28', '2026-12-28 09:30', 'quit'), "
+        "('b2', 's', 'kim', 'kim', 'aviorn', '/g', 1, '2026-12-28 09:01', '2026-12-28', NULL, NULL);"
+        "PRAGMA user_version = 1;");
+  }
+  {
+    auto r = openRecord(data);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->session("a1")->how, "quit");
+    EXPECT_EQ(r->session("b2")->how, "server stopped");
+    EXPECT_TRUE(r->sessionStarted(start("c3", "cy")));
+  }
+  {
+    SqliteDatabase db(data / kClassRecordName);
+    db.exec("PRAGMA user_version = 99");
+  }
+  std::string error;
+  EXPECT_FALSE(ClassRecord::open(data.path(), error));
+  for (const char* part : {"newer classroom", "version 99", "version 2"})
+    EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
 // A child that writes the record and is killed: the parent waits for the
 // child's word on a pipe, kills it with SIGKILL and opens the record again.
 template <typename Writes>

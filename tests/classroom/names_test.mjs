@@ -5,9 +5,11 @@
 // each typed plain ("zoe" Zoë), the grid sorts them as people sort names;
 // Collect has them in that order, each heading with the session's start,
 // and leaves out a session with nothing to collect; the session folders
-// spell the names in Latin ASCII.
+// spell the names in Latin ASCII. The teacher's page asks for nothing that
+// is not there (its icon included); a student's page whose connection is
+// lost dims the frozen screen.
 import fs from 'node:fs';
-import { check, launchBrowser, post, socket, startClassroom, waitFor } from './lib.mjs';
+import { check, children, launchBrowser, post, socket, startClassroom, waitFor } from './lib.mjs';
 
 const room = await startClassroom(['--teacher-code', 'teacher-code-2']);
 const browser = await launchBrowser();
@@ -32,7 +34,15 @@ try {
   await waitFor("the menu's screen", () => has(idleSocket, 'AVIORN'));
 
   const teacher = await (await browser.createBrowserContext()).newPage();
-  await teacher.goto(room.teacher, { waitUntil: 'load' });
+  const missing = [];
+  teacher.on('response', (r) => { if (r.status() === 404) missing.push(r.url()); });
+  await teacher.goto(room.teacher, { waitUntil: 'networkidle0' });
+  check(missing.length === 0, 'the teacher\'s page asked for what is not there: ' + missing);
+  const icon = await teacher.evaluate(async () => {
+    const r = await fetch('/favicon.ico');
+    return [r.status, r.headers.get('content-type')];
+  });
+  check(icon[0] === 200 && /^image\//.test(icon[1]), 'no /favicon.ico: ' + icon);
   const who = () => teacher.$$eval('#grid .card .who', (c) => c.map((x) => x.textContent.split(': ')[0]));
   await waitFor('six cards', async () => (await who()).length === 6);
   check(JSON.stringify(await who()) === JSON.stringify(['Åsa Lindqvist', 'José Ruiz', 'Jürgen Müller', 'Łukasz Nowak',
@@ -61,6 +71,21 @@ try {
   for (const [name, , folder] of [...students, ['Łukasz Nowak', '', 'Lukasz-Nowak']]) {
     check(folders.some((f) => new RegExp(`^${folder}-[a-z0-9]+$`).test(f)), `no folder ${folder}-… for ${name}: ${folders}`);
   }
+  // A student's connection lost: the frozen screen is dimmed.
+  const student = await (await browser.createBrowserContext()).newPage();
+  await student.goto(room.base, { waitUntil: 'load' });
+  await student.$eval('#name', (e) => { e.value = 'Ines'; });
+  await student.click('button[value="menu"]');
+  await waitFor("Ines's menu", () => student.$eval('#screen', (e) => e.textContent.includes('AVIORN')));
+  const dim = () => student.$eval('#screen-box', (e) => Number(getComputedStyle(e).opacity));
+  check(await dim() === 1, 'the screen dimmed before any loss');
+  // The connection goes with the classroom, killed (its programs with it).
+  const programs = children(room.proc.pid).map((l) => Number(l.split(/\s+/)[0]));
+  room.proc.kill('SIGKILL');
+  await room.exited;
+  for (const pid of programs) try { process.kill(pid, 'SIGKILL'); } catch (e) { /* ended with the server */ }
+  await waitFor('the frozen screen dimmed', async () => (await dim()) < 0.6, 15000);
+
   console.log('five accented names found typed plain; the grid and Collect in the order people sort names; ' +
               'the folders in Latin ASCII');
 } finally {

@@ -8,87 +8,26 @@
 // through the proxy and plays into the year; a reload lands on the same
 // server and takes the game up again (its route page, not the title);
 // other browsers are spread over both servers.
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import {
-  check, children, fail, launchBrowser, shot, startClassroom, waitFor, waitForScreen,
+  check, children, launchBrowser, shot, startClassroom, waitFor, waitForScreen,
 } from './lib.mjs';
+import { nginxBinary, startNginx } from './nginx.mjs';
 
-const nginxBinary = ['/usr/sbin/nginx', ...(process.env.PATH || '').split(':').map((d) => path.join(d, 'nginx'))]
-  .find((p) => p.startsWith('/') && fs.existsSync(p));
 if (!nginxBinary) {
   console.log('SKIP: no nginx (Debian package nginx)');
   process.exit(77);
-}
-
-// The README's block for several servers: the indented lines after
-// "**Several servers**", up to the next paragraph.
-function readmeConfiguration() {
-  const readme = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../../README.md'), 'utf8');
-  const lines = readme.slice(readme.indexOf('**Several servers**')).split('\n');
-  const start = lines.findIndex((l) => l.startsWith('    '));
-  const block = [];
-  for (let i = start; i < lines.length && (lines[i].startsWith('    ') || lines[i] === ''); i++) block.push(lines[i].slice(4));
-  check(block.some((l) => l.includes('upstream classroom')), 'no configuration for several servers in the README');
-  return block.join('\n');
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
-  });
 }
 
 const classCode = 'proxy-class';
 const rooms = [];
 let nginx = null;
 let browser = null;
-const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-nginx-'));
 try {
   for (const host of ['127.0.0.2', '127.0.0.3']) {
     rooms.push(await startClassroom(['--host', host], { everyAddress: true, env: { CLASSROOM_CODE: classCode } }));
   }
-  const port = await freePort();
-  // Only what a test on the loopback must change: the servers' addresses
-  // and the listening socket (no TLS here).
-  const servers = rooms.map((r) => new URL(r.base).host);
-  let conf = readmeConfiguration()
-    .replace('server 10.0.0.11:8437;', `server ${servers[0]};`)
-    .replace('server 10.0.0.12:8437;', `server ${servers[1]};`)
-    .replace('listen 443 ssl;', `listen 127.0.0.1:${port};`)
-    .replace(/^ *ssl_certificate.*\n/gm, '');
-  check(!conf.includes('10.0.0.') && conf.includes(`127.0.0.1:${port}`), 'the configuration was not adapted:\n' + conf);
-  for (const dir of ['client', 'proxy', 'fastcgi', 'uwsgi', 'scgi']) fs.mkdirSync(path.join(prefix, dir));
-  fs.writeFileSync(path.join(prefix, 'nginx.conf'), `
-${process.getuid && process.getuid() === 0 ? 'user root root;' : ''}
-worker_processes 1;
-pid ${prefix}/nginx.pid;
-error_log ${prefix}/error.log info;
-events { worker_connections 256; }
-http {
-  access_log ${prefix}/access.log;
-  client_body_temp_path ${prefix}/client;
-  proxy_temp_path ${prefix}/proxy;
-  fastcgi_temp_path ${prefix}/fastcgi;
-  uwsgi_temp_path ${prefix}/uwsgi;
-  scgi_temp_path ${prefix}/scgi;
-${conf}
-}
-`);
-  nginx = spawn(nginxBinary, ['-p', prefix, '-e', path.join(prefix, 'error.log'), '-c', path.join(prefix, 'nginx.conf'),
-                              '-g', 'daemon off;'], { stdio: ['ignore', 'inherit', 'inherit'] });
-  const nginxExit = new Promise((r) => nginx.on('exit', (code) => r(code)));
-  const base = `http://127.0.0.1:${port}/`;
-  await waitFor('nginx to answer', async () => {
-    if (nginx.exitCode !== null) fail('nginx ended: ' + fs.readFileSync(path.join(prefix, 'error.log'), 'utf8'));
-    return (await fetch(base + 'api/class').catch(() => null))?.ok;
-  });
+  nginx = await startNginx(rooms.map((r) => new URL(r.base).host));
+  const { base } = nginx;
 
   browser = await launchBrowser();
   const which = () => rooms.map((r) => children(r.proc.pid).length);
@@ -147,17 +86,15 @@ ${conf}
   await page.waitForSelector('#leave-dialog[open]');
   await page.click('#leave-dialog button[value="leave"]');
   await waitFor('the form back after Leave', () => page.$eval('#start', (e) => !e.hidden), 6000);
-  nginx.kill('SIGQUIT');
-  check(await nginxExit === 0, 'nginx did not stop cleanly');
+  const stopped = await nginx.stop();
   nginx = null;
+  check(stopped === 0, 'nginx did not stop cleanly');
   console.log('proxy test passed');
 } catch (e) {
   if (!process.exitCode) { console.error(e); process.exitCode = 1; }
-  const log = path.join(prefix, 'error.log');
-  if (fs.existsSync(log)) console.error(fs.readFileSync(log, 'utf8').split('\n').slice(-20).join('\n'));
+  if (nginx) console.error(nginx.log());
 } finally {
   if (browser) await browser.close();
-  if (nginx && nginx.exitCode === null) nginx.kill('SIGTERM');
+  if (nginx) nginx.kill();
   for (const r of rooms) await r.stop();
-  fs.rmSync(prefix, { recursive: true, force: true });
 }

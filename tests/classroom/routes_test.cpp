@@ -3,6 +3,8 @@
 // what it gets back (status, type, a piece of the body, headers).
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -141,8 +143,9 @@ TEST(Routes, AStudentsSessionByItsTokenOnly) {
       {"no printouts without the token", request("GET", "/api/printouts", {{"x-session", "a1"}}), 403,
        "application/json", "No such session."},
   });
-  EXPECT_EQ(route(view, request("GET", "/api/printouts", {{"x-session", token}})).header("Content-Disposition"),
-            "attachment; filename=\"printout.txt\"");
+  // Named after the student, the program and the session's start.
+  const std::string named = route(view, request("GET", "/api/printouts", {{"x-session", token}})).header("Content-Disposition");
+  EXPECT_TRUE(std::regex_match(named, std::regex(R"(attachment; filename="Ann-vestro-\d{4}\.txt")"))) << named;
 }
 
 TEST(Routes, TheTeachersAddressesNeedTheTeachersCookie) {

@@ -86,6 +86,12 @@ TEST(Options, Refused) {
       {"--shell"},
       {"--sandbox", "--no-sandbox"},
       {"aviorn"},
+      {"--record", "sqlite:///x"},
+      {"--record", "/var/lib/classroom"},
+      // A password on the command line is for every user's eyes (ps).
+      {"--record", "postgresql://class:secret@db.example/class"},
+      {"--record", "postgresql://db.example/class?password=secret"},
+      {"--record", "postgres://class:@db/class"},
       {"--port="},
       {"--sandbox=yes"},
       {"--p=1"},  // --port or --public-host
@@ -96,6 +102,16 @@ TEST(Options, Refused) {
     EXPECT_FALSE(r.options) << args[0];
     EXPECT_FALSE(r.error.empty());
   }
+}
+
+TEST(Options, TheSharedRecordIsAPostgresqlUriWithoutPassword) {
+  for (const char* uri : {"postgresql://class@db.example:5433/class", "postgres:///class?host=/run/postgresql",
+                          "postgresql://db.example/class?sslmode=require"}) {
+    auto r = parseOptions({"--record", uri});
+    ASSERT_TRUE(r.options) << uri << ": " << r.error;
+    EXPECT_EQ(r.options->record, uri);
+  }
+  EXPECT_NE(parseOptions({"--record", "postgresql://a:b@h/d"}).error.find("PGPASSFILE"), std::string::npos);
 }
 
 TEST(Options, DataFolderFollowsTheStateFolder) {

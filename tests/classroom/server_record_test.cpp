@@ -34,7 +34,7 @@ TEST(ResultsCsv, FieldsAreQuotedAndNeverAFormula) {
 SessionRow row(const std::string& id, const std::string& name, const std::string& how, int round = 0,
                const std::string& roundLabel = "") {
   return {id,   name, name, "aviorn", "/f", "2027-01-05 09:14", "2027-01-05", how.empty() ? "" : "2027-01-05 10:00",
-          how, round, roundLabel};
+          how, round, roundLabel, ""};
 }
 
 TEST(ResultsCsv, OneRowPerGameWithHowItEnded) {

@@ -261,7 +261,11 @@ try {
   await teacher.waitForSelector('#replay:not([hidden])');
   const speeds = await teacher.$$eval('#replay-speed option', (o) => o.map((x) => x.textContent));
   check(JSON.stringify(speeds) === JSON.stringify(['1x', '2x', '4x', '8x', '16x']), 'speeds: ' + speeds);
+  await waitFor('the replay loaded', () => teacher.$eval('#replay-position', (p) => Number(p.max) > 0));
+  check(await teacher.$eval('#replay-play', (b) => b.textContent) === 'Play' &&
+        await teacher.$eval('#replay-position', (p) => Number(p.value)) === 0, 'the replay does not open paused at its start');
   await teacher.select('#replay-speed', '16');
+  await teacher.click('#replay-play');
   const replayText = async () => teacher.evaluate(() =>
     Array.from(document.querySelectorAll('#replay-screen .xterm-rows > div'), (r) => r.textContent.replace(/\u00a0/g, ' ')).join('\n'));
   await waitFor('the replay to reach the game', async () => (await replayText()).includes('January'), 20000);
@@ -309,6 +313,8 @@ try {
   await teacher.click(`#record button[aria-label="Replay Zoë O'Neil (vestro)"]`);
   await teacher.waitForSelector('#replay:not([hidden])');
   await teacher.select('#replay-speed', '8');
+  await waitFor('the replay loaded', () => teacher.$eval('#replay-position', (p) => Number(p.max) > 0));
+  await teacher.click('#replay-play');
   await waitFor("Zoë's words in the replay", async () => (await replayText()).includes('loses customers'), 20000);
   await shot(teacher, 'teacher-replay-vestro');
   await teacher.click('#replay-close');

@@ -132,7 +132,7 @@ has_relation() {
 }
 has_relation "$suite" Depends libc6 libncursesw6
 has_relation "$suite" Suggests cups-client
-has_relation "$classroom" Depends teaching-suite libc6 libvterm0 libsqlite3-0 libboost-json1.81.0 init-system-helpers
+has_relation "$classroom" Depends teaching-suite libc6 libvterm0 libsqlite3-0 libpq5 libboost-json1.81.0 init-system-helpers
 has_relation "$classroom" Recommends bubblewrap
 dpkg-deb -f "$classroom" Depends | grep -qF "teaching-suite (= $(dpkg-deb -f "$suite" Version))" ||
   fail "the classroom does not depend on the programs of its own version: $(dpkg-deb -f "$classroom" Depends)"
