@@ -9,8 +9,8 @@ for p in aviorn vestro kaldr2 menu review; do
   bin=$2
 done
 here=$(cd "$(dirname "$0")" && pwd)
-# The checks of the private modes and of sizes above 300x100 are left out
-# here until the menu's give-back on Ctrl-Z and the largest sizes are fixed
-# (bench/key_campaign.sh runs them all).
-export KEY_CAMPAIGN_WITHOUT=${KEY_CAMPAIGN_WITHOUT-private-modes,huge-sizes}
+# The check of the private modes is left out here until the menu of the
+# sanitizer build, stopped by Ctrl-Z while it runs a program, leaves the
+# alternate screen every time (bench/key_campaign.sh runs every check).
+export KEY_CAMPAIGN_WITHOUT=${KEY_CAMPAIGN_WITHOUT-private-modes}
 exec bash "$here/../../bench/key_campaign.sh" "$bin" "$3" "$4" 1
