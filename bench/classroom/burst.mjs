@@ -2,10 +2,12 @@
 // classroom and its anchors in one run:
 //   node bench/classroom/burst.mjs BIN_DIR [SESSIONS]      (default 300)
 //   TTYD=path: ttyd beside them (its page's protocol, every connection
-//   running vestro in a folder of its own)
+//   running vestro in a folder of its own); ONLY=classroom (or ttyd,
+//   min_relay): that server alone
 // For each server: its resident memory once it listens (its own memory and
 // the files it maps, apart), after one short session has ended, at the
-// burst's peak and once every session of the burst has ended. A short
+// burst's peak and once every session of the burst has ended and its memory
+// has settled (the same for three seconds). A short
 // session is vestro attached, a line typed, its connection closed as a tab
 // is closed (no Leave); the burst opens SESSIONS of them at once. The
 // classroom keeps a lost session for its two minutes, then ends it; the
@@ -21,7 +23,7 @@ import { startTtyd, ttydClient } from './ttyd.mjs';
 
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const count = Number(process.argv[3] || 300);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const WebSocket = createRequire(path.join(modules, 'noop.js'))('ws');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -63,7 +65,7 @@ function firstLine(proc, pattern) {
 async function classroom() {
   const data = fs.mkdtempSync(path.join(work, 'data-'));
   const proc = launch([path.join(bin, 'classroom'), '--port', '0', '--data', data, '--max-sessions', String(count + 10),
-                       '--max-per-address', String(count + 10)]);
+                       '--max-per-address', String(count + 10), '--max-seats-per-address', String(count + 10)]);
   const base = await firstLine(proc, /^listening on (\S+)/m);
   const host = new URL(base).host;
   return {
@@ -72,8 +74,9 @@ async function classroom() {
       const r = await fetch(base + 'api/start', {
         method: 'POST', body: new URLSearchParams({ name: `s${i}`, program: 'vestro' }), headers: { Origin: `http://${host}` },
       });
-      const { session } = await r.json();
-      if (!session) throw new Error('the classroom refused a session');
+      const body = await r.json();
+      const { session } = body;
+      if (!session) throw new Error(`the classroom refused session ${i}: ${JSON.stringify(body)}`);
       const ws = new WebSocket(`ws://${host}/ws`, { origin: `http://${host}` });
       let text = '';
       ws.on('message', (d, binary) => { if (binary) text += d.toString('latin1'); });
@@ -127,7 +130,14 @@ async function shortSessions(server, n) {
   const peak = memory(server.pid);
   for (const c of opened) c.close();
   await until('the programs to end', () => children(server.pid).length === 0, server.lostMs);
-  await sleep(1000);
+  // Then until the server's memory has settled: the same for three seconds.
+  let last = -1;
+  for (let same = 0, t = 0; same < 3 && t < 30; t++) {
+    await sleep(1000);
+    const now = memory(server.pid).rssMB;
+    same = now === last ? same + 1 : 0;
+    last = now;
+  }
   return peak;
 }
 
@@ -150,8 +160,9 @@ async function measure(name, make) {
 }
 
 try {
-  const runs = [['classroom', classroom], ['min_relay', relay]];
+  let runs = [['classroom', classroom], ['min_relay', relay]];
   if (process.env.TTYD) runs.splice(1, 0, ['ttyd', ttyd]);
+  if (process.env.ONLY) runs = runs.filter(([name]) => name === process.env.ONLY);
   for (const [name, make] of runs) console.log(JSON.stringify({ sessions: count, ...(await measure(name, make)) }));
 } finally {
   fs.rmSync(work, { recursive: true, force: true });

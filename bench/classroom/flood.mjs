@@ -18,7 +18,7 @@ import { createRequire } from 'node:module';
 
 const bin = path.resolve(process.argv[2] || 'build/bin');
 const flooders = Number(process.argv[3] || 3);
-const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../classroom/npm/node_modules');
+const modules = process.env.CLASSROOM_NODE_MODULES || path.resolve(bin, '../tests/classroom/npm/node_modules');
 const WebSocket = createRequire(path.join(modules, 'noop.js'))('ws');
 const classroom = process.env.CLASSROOM || path.join(bin, 'classroom');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

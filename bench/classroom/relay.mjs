@@ -118,7 +118,8 @@ async function run(kind, n) {
   let proc, address, start;
   if (kind === 'ws') {
     proc = launch([classroom, '--port', '0', '--data', data, '--max-sessions', String(n + 10),
-                   '--max-per-address', String(n + 20)].filter((a, i, all) => supported(a, i, all)));
+                   '--max-per-address', String(n + 20), '--max-seats-per-address', String(n + 20)]
+                   .filter((a, i, all) => supported(a, i, all)));
     const base = await firstLine(proc, /^listening on (\S+)/m);
     address = { host: new URL(base).host };
     start = async (program) => {
@@ -171,14 +172,16 @@ async function run(kind, n) {
   return result;
 }
 
-// --max-per-address is left out for a classroom that does not know it.
+// --max-per-address and --max-seats-per-address are left out for a
+// classroom that does not know them.
 let known = null;
 function supported(arg, i, all) {
   if (known === null) {
     try { known = execFileSync(classroom, ['--help'], { encoding: 'utf8' }); } catch (e) { known = String(e.stdout || ''); }
   }
-  if (arg === '--max-per-address' && !known.includes('--max-per-address')) return false;
-  if (all[i - 1] === '--max-per-address' && !known.includes('--max-per-address')) return false;
+  for (const option of ['--max-per-address', '--max-seats-per-address']) {
+    if ((arg === option || all[i - 1] === option) && !known.includes(option)) return false;
+  }
   return true;
 }
 

@@ -50,7 +50,7 @@ function firstLine(proc, pattern) {
 async function classroom(n, counter) {
   const data = fs.mkdtempSync(path.join(work, 'data-'));
   const proc = spawn(path.join(bin, 'classroom'), ['--port', '0', '--data', data, '--max-sessions', String(n + 10),
-                                                   '--max-per-address', String(n + 10)],
+                                                   '--max-per-address', String(n + 10), '--max-seats-per-address', String(n + 10)],
                      { stdio: ['ignore', 'pipe', 'inherit'] });
   const base = await firstLine(proc, /^listening on (\S+)/m);
   const host = new URL(base).host;

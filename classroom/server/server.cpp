@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -218,6 +219,14 @@ void Server::everySecond() {
   std::erase_if(casts_, [](const std::weak_ptr<CastRecorder>& c) { return c.expired(); });
   for (auto& c : casts_)
     if (auto cast = c.lock()) cast->flush();
+  // What ended sessions held (their screens, buffers and connections) goes
+  // back to the system a second later, once their last holders have let go:
+  // the heap's free pages between what stays are returned, not kept.
+  if (endedSinceTrim_ > 0 && ++trimWait_ >= 2) {
+    ::malloc_trim(0);
+    endedSinceTrim_ = 0;
+    trimWait_ = 0;
+  }
   // The other servers of a shared record: this server's presence every
   // 5 s, its grid's cards every 2 s as the page asks for them.
   ++seconds_;
@@ -431,6 +440,7 @@ void Server::sessionFinished(ProgramSession& s, SessionEnd how) {
     sandboxUserOf_.erase(user);
   }
   byId_.erase(s.id());
+  ++endedSinceTrim_;
 }
 
 int Server::endFromAddress(const std::string& address) {

@@ -146,6 +146,8 @@ class Server : public ClassView {
   std::vector<std::shared_ptr<ProgramSession>> all_;  // running, in order of start
   std::map<std::string, std::shared_ptr<ProgramSession>> byId_;
   std::vector<std::weak_ptr<CastRecorder>> casts_;  // each running session's recording
+  int endedSinceTrim_ = 0;  // sessions ended since the heap was last trimmed
+  int trimWait_ = 0;        // seconds since the first of them
   std::unique_ptr<ClassRecord> record_;
   std::unique_ptr<SharedFiles> sharedFiles_;  // with a shared record
   bool recordUnreachable_ = false;
