@@ -157,7 +157,14 @@ int main(int argc, char** argv) {
   if (!makeFolders(settings.dataFolder)) return fail(1, "cannot make the data folder " + settings.dataFolder);
   char real[PATH_MAX];
   if (::realpath(settings.dataFolder.c_str(), real)) settings.dataFolder = real;
+  if (struct stat st {}; ::stat(settings.dataFolder.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+    return fail(1, "other users can open the data folder " + settings.dataFolder +
+                       ", with the students' secrets and work: chmod 700 " + settings.dataFolder);
+  // The record first: a data folder in use, a damaged or read-only record
+  // refuse the start before anything in the folder is written.
   std::string error;
+  std::unique_ptr<ClassRecord> record;
+  if (o.record.empty() && !(record = ClassRecord::open(settings.dataFolder, error))) return fail(1, error);
   // The random teacher code and the cookie's key stay in the data folder:
   // a teacher signed in before a restart is still signed in after it.
   auto secrets = teacherSecrets(settings.dataFolder, o.teacherCode, o.newTeacherCode,
@@ -191,6 +198,7 @@ int main(int argc, char** argv) {
   const std::string codeWhere = o.teacherCode.empty() ? "in " + settings.dataFolder + "/" + kTeacherCodeFile
                                                      : "as it was given";
   Server server(io, std::move(settings), std::move(files));
+  if (record) server.useRecord(std::move(record));
   if (!server.listen(error)) {
     // The shared record unreachable, or not this class's, is the user's to fix.
     if (server.recordUnreachable())

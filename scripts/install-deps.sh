@@ -27,7 +27,7 @@ list=(
   libboost-json1.81-dev # every JSON text of the server
   libsqlite3-dev     # the record of the class
   libpq-dev          # the record several servers share (PostgreSQL)
-  libssl-dev         # the teacher's sign-in cookie, signed
+  libssl-dev         # the teacher's sign-in cookie, signed; the hash of each session's secret
   libicu-dev         # students' names in any script
   libqrencode-dev    # the join box's QR code
   nodejs             # the build lays out the web files

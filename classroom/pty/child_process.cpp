@@ -44,6 +44,7 @@ Child startChild(const Launch& launch) {
       sigemptyset(&sa.sa_mask);
       ::sigaction(sig, &sa, nullptr);  // fails harmlessly for SIGKILL, SIGSTOP and the reserved ones
     }
+    if (launch.ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

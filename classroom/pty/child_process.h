@@ -16,6 +16,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // the whole environment
   std::string folder;                                    // the working folder
   int passFd = -1;                                       // when not -1, its descriptor 3 (bubblewrap's filter)
+  bool ignoreHangUp = false;                             // started with SIGHUP ignored (bubblewrap)
 };
 
 struct Child {

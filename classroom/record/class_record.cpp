@@ -2,12 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <iostream>
 #include <iterator>
 
 #include "classroom/record/lesson_record.h"
+#include "classroom/record/secret_hash.h"
 #include "classroom/text/names.h"
 
 namespace classroom {
@@ -123,7 +129,34 @@ ClassRecord::ClassRecord(std::unique_ptr<Database> db, std::string path, std::st
 
 ClassRecord::Lock::~Lock() {
   if (fd >= 0) ::close(fd);
+  if (!madePath.empty()) ::unlink(madePath.c_str());
 }
+
+namespace {
+
+// What a refused open says to do next, for a failure of SQLite on `path`.
+std::string refusal(const std::string& path, const std::string& what) {
+  if (what.find("not a database") != std::string::npos || what.find("malformed") != std::string::npos)
+    return path + " is damaged (" + what + "): move it away to start a new record, or put back a copy of it";
+  if (what.find("readonly") != std::string::npos || what.find("unable to open") != std::string::npos)
+    return path + " cannot be written (" + what + "): make it and its folder writable by the classroom's user";
+  return path + ": " + what;
+}
+
+// The record made by an earlier version kept the sessions' secrets as they
+// were: each is replaced by its hash (and, in SQLite, nothing of the old
+// text is left in the file's free pages with secure_delete, nor in its log
+// after the checkpoint).
+void hashPlainSecrets(Database& db) {
+  std::vector<std::pair<std::string, std::string>> plain;
+  auto q = db.prepare("SELECT id, secret FROM sessions");
+  while (q.step())
+    if (!isSecretHash(q.text(1))) plain.emplace_back(q.text(0), q.text(1));
+  for (const auto& [id, secret] : plain)
+    db.prepare("UPDATE sessions SET secret = ?1 WHERE id = ?2").bind(1, secretHash(secret)).bind(2, id).run();
+}
+
+}  // namespace
 
 bool ClassRecord::prepare(std::string& error) {
   Transaction t(*db_);
@@ -139,6 +172,7 @@ bool ClassRecord::prepare(std::string& error) {
   db_->exec(kSchema);
   makeLessonTables(*db_);
   db_->setVersion(kSchemaVersion);
+  hashPlainSecrets(*db_);
   auto mark = db_->prepare("UPDATE sessions SET ended = ?1, how = ?2 WHERE how IS NULL AND server = ?3");
   mark.bind(1, localMinute(now_())).bind(2, endHow(SessionEnd::ServerStopped)).bind(3, server_).run();
   stoppedAtOpen_ = static_cast<int>(db_->changes());
@@ -150,31 +184,63 @@ std::unique_ptr<ClassRecord> ClassRecord::open(const std::string& dataFolder, st
   const std::string path = dataFolder + "/" + kClassRecordName;
   Lock lock;
   const std::string lockPath = dataFolder + "/" + kClassRecordLockName;
-  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  lock.fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (lock.fd < 0 && errno == ENOENT) {
+    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock.fd >= 0) lock.madePath = lockPath;
+  }
   if (lock.fd < 0) {
-    error = "cannot open " + lockPath;
+    error = "cannot open " + lockPath + " (" + std::strerror(errno) +
+            "): the data folder must be writable by the classroom's user";
     return nullptr;
   }
   if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
-    error = "another classroom is running on the data folder " + dataFolder;
+    error = "another classroom is running on the data folder " + dataFolder +
+            ": stop it first, or start this one with another --data folder";
+    return nullptr;
+  }
+  // Nothing is written before the record has been found whole and
+  // writable: a refused start leaves every file as it was.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    error = path + " cannot be written (" + std::strerror(errno) +
+            "): make it and its folder writable by the classroom's user";
     return nullptr;
   }
   try {
     auto db = std::make_unique<SqliteDatabase>(path);
+    {
+      auto check = db->prepare("PRAGMA quick_check");
+      if (check.step() && check.text(0) != "ok") {
+        error = path + " is damaged (" + check.text(0) +
+                "): move it away to start a new record, or put back a copy of it";
+        return nullptr;
+      }
+    }
+    if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+      error = path + " cannot be written: make it and its folder writable by the classroom's user";
+      return nullptr;
+    }
     // WAL: a writer never blocks a reader, and a change is durable once its
     // commit is in the log; a kill between two writes leaves the first.
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
     db->exec("PRAGMA foreign_keys = ON");
+    db->exec("PRAGMA secure_delete = ON");
+    SqliteDatabase& sqlite = *db;
     std::unique_ptr<ClassRecord> record(new ClassRecord(std::move(db), path, "", std::move(now)));
-    record->lock_ = std::move(lock);
     if (!record->prepare(error)) {
-      error = path + " " + error;
+      error = path + " " + error + ": start that classroom, or give this one another --data folder";
       return nullptr;
     }
+    sqlite.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The classroom's user's alone, whatever an earlier version made.
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);
+    ::fchmod(lock.fd, 0600);
+    lock.madePath.clear();
+    record->lock_ = std::move(lock);
     return record;
   } catch (const DatabaseError& e) {
-    error = path + ": " + e.what();
+    error = refusal(path, e.what());
     return nullptr;
   }
 }
@@ -243,7 +309,7 @@ bool ClassRecord::sessionStarted(const SessionStart& s) {
            "INSERT INTO sessions (id, secret, typed_name, name, program, folder, started_at, started, day, server) "
            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
         .bind(1, s.id)
-        .bind(2, s.secret)
+        .bind(2, secretHash(s.secret))
         .bind(3, s.typedName)
         .bind(4, s.name)
         .bind(5, s.program)
@@ -397,7 +463,7 @@ std::optional<SessionRow> ClassRecord::byToken(const std::string& token) const {
   try {
     auto q = db_->prepare("SELECT secret FROM sessions WHERE id = ?1");
     q.bind(1, id);
-    if (!q.step() || !sameCode(token.substr(dot + 1), q.text(0))) return std::nullopt;
+    if (!q.step() || !sameCode(secretHash(token.substr(dot + 1)), q.text(0))) return std::nullopt;
   } catch (const DatabaseError&) {
     return std::nullopt;
   }

@@ -198,10 +198,15 @@ class ClassRecord {
   bool prepareShared(std::string& error);
   struct Lock {
     int fd = -1;
+    std::string madePath;  // the lock file this open made; removed unless the open succeeds
     Lock() = default;
-    Lock(Lock&& o) noexcept : fd(o.fd) { o.fd = -1; }
+    Lock(Lock&& o) noexcept : fd(o.fd), madePath(std::move(o.madePath)) {
+      o.fd = -1;
+      o.madePath.clear();
+    }
     Lock& operator=(Lock&& o) noexcept {
       std::swap(fd, o.fd);
+      std::swap(madePath, o.madePath);
       return *this;
     }
     ~Lock();

@@ -1,6 +1,8 @@
 #include "classroom/sandbox/sandbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <cstring>
 
 extern char** environ;
@@ -75,6 +78,10 @@ std::vector<std::string> sandboxArgv(const SandboxCall& call) {
     argv.insert(argv.end(), {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups",
                              "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"});
   }
+  // bubblewrap, the pty's session leader, ignores the hang-up (so that the
+  // end of a session does not kill the program with it at once): the
+  // program gets it as outside a sandbox.
+  argv.insert(argv.end(), {"/usr/bin/env", "--default-signal=HUP"});
   // The limits are set inside the user namespace (or as the session's own
   // user), so that the count of processes is the session's alone.
   std::vector<std::string> limits = {"/usr/bin/prlimit", "--nproc=" + std::to_string(call.limits.processes),
@@ -142,9 +149,31 @@ std::string sandboxTrial(const std::vector<std::string>& argv, int passFd) {
   return "the trial sandbox ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
+namespace {
+
+// The users that run a process now: the owners of /proc's entries.
+std::set<unsigned> usersRunning() {
+  std::set<unsigned> users;
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* e = ::readdir(proc)) {
+      struct stat st {};
+      if (e->d_name[0] >= '1' && e->d_name[0] <= '9' && ::fstatat(::dirfd(proc), e->d_name, &st, 0) == 0)
+        users.insert(st.st_uid);
+    }
+    ::closedir(proc);
+  }
+  return users;
+}
+
+}  // namespace
+
 SandboxUser SandboxUsers::take() {
-  unsigned uid = kFirstUid;
-  while (taken_.count(uid) || ::getpwuid(uid) || ::getgrgid(uid)) ++uid;
+  static std::mt19937 pick{std::random_device{}()};
+  const std::set<unsigned> running = usersRunning();
+  std::uniform_int_distribution<unsigned> among(0, kUids - 1);
+  unsigned uid = kFirstUid + among(pick);
+  while (taken_.count(uid) || running.count(uid) || ::getpwuid(uid) || ::getgrgid(uid))
+    uid = kFirstUid + among(pick);
   taken_.insert(uid);
   return {uid, uid};
 }

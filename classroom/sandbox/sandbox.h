@@ -59,7 +59,8 @@ struct SandboxCall {
 // capability dropped, ended with its parent. No --new-session: the pty must
 // stay the program's controlling terminal, so that the hang-up at a
 // session's end reaches the program (in a session of its own it would only
-// be killed when bubblewrap dies). What --new-session guards against,
+// be killed when bubblewrap dies); bubblewrap is started with the hang-up
+// ignored, and the program with it as usual. What --new-session guards against,
 // characters pushed into the controlling terminal's input (TIOCSTI), could
 // only reach this program's own pty, whose input nobody else reads. The
 // environment is cleared and set to `env` alone.
@@ -83,11 +84,13 @@ std::string sandboxTrial(const std::vector<std::string>& argv, int passFd = -1);
 namespace classroom {
 
 // The host users of the running sessions' programs when the classroom runs
-// as root: one each, from kFirstUid on, the lowest free that is no account
-// of this machine; given back when the session ends.
+// as root: one each, drawn at random from kFirstUid to kFirstUid + kUids - 1,
+// none that is an account of this machine or runs a process now (another
+// classroom's session); given back when the session ends.
 class SandboxUsers {
  public:
   static constexpr unsigned kFirstUid = 1900000000;
+  static constexpr unsigned kUids = 1u << 24;
   SandboxUser take();
   void give(const SandboxUser& user) { taken_.erase(user.uid); }
 

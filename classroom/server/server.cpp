@@ -86,22 +86,28 @@ std::vector<std::string> sessionSandbox(const ServerSettings& settings, const st
 bool Server::openRecord(std::string& error) {
   if (record_) return true;
   const Options& o = settings_.options;
+  std::unique_ptr<ClassRecord> record;
   if (o.record.empty()) {
-    record_ = ClassRecord::open(settings_.dataFolder, error);
+    record = ClassRecord::open(settings_.dataFolder, error);
   } else {
     const std::string name = o.host + ":" + std::to_string(port_ ? port_ : o.port);
-    record_ = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
-    if (record_) {
-      teacherCookie_ = record_->classSecret();
-      sharedFiles_ = std::make_unique<SharedFiles>(*record_);
+    record = ClassRecord::openShared(o.record, name, {o.classCode, settings_.teacherCode}, error, recordUnreachable_);
+    if (record) {
+      teacherCookie_ = record->classSecret();
+      sharedFiles_ = std::make_unique<SharedFiles>(*record);
     }
   }
-  if (!record_) return false;
+  if (!record) return false;
+  useRecord(std::move(record));
+  return true;
+}
+
+void Server::useRecord(std::unique_ptr<ClassRecord> record) {
+  record_ = std::move(record);
   lesson_ = std::make_unique<LessonControl>(*record_, LessonClass{[this] { return sessions(); }});
   if (record_->stoppedAtOpen() > 0)
     std::cerr << "classroom: " << record_->stoppedAtOpen()
               << " sessions of an earlier run were still running: marked \"server stopped\"\n";
-  return true;
 }
 
 bool Server::diskFull() const {
@@ -381,6 +387,7 @@ Reply Server::start(const std::string& typedName, const std::string& program, co
       return errorReply(500, "The program could not be started.");
     }
     launch.passFd = filter;
+    launch.ignoreHangUp = true;
   } else {
     launch.path = it->second;
     launch.argv = {program};

@@ -55,6 +55,8 @@ class Server : public ClassView {
   // The data folder's own record, or with --record the shared one (this
   // server named by its address and port to the other servers).
   bool openRecord(std::string& error);
+  // The record opened before the server was made (its data folder locked).
+  void useRecord(std::unique_ptr<ClassRecord> record);
   // The shared record's database server could not be reached at start.
   bool recordUnreachable() const { return recordUnreachable_; }
   ClassRecord& record() override { return *record_; }

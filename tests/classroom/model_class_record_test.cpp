@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "classroom/record/class_record.h"
+#include "classroom/record/secret_hash.h"
+#include "classroom/record/sqlite.h"
 #include "session_folder.h"
 
 namespace classroom {
@@ -206,6 +208,61 @@ TEST(ClassRecord, WhatIsNotARecordIsRefused) {
   std::string error;
   EXPECT_FALSE(ClassRecord::open(data.path(), error));
   EXPECT_NE(error.find(kClassRecordName), std::string::npos) << error;
+}
+
+// Every byte of the record's files (the database, its log), to look for
+// what must not be in them.
+std::string recordBytes(const SessionFolder& data) {
+  std::string all;
+  for (const char* suffix : {"", "-wal", "-shm"}) all += data.read(std::string(kClassRecordName) + suffix);
+  return all;
+}
+
+// The record keeps a hash of each session's secret, never the secret:
+// another user who reads the file (a copy, a backup) cannot take a session
+// over. A record made by the earlier version, which kept the secrets as
+// they were, is upgraded in place when it is opened: the token still names
+// its session, and no byte of the old secret is left in the files.
+TEST(ClassRecord, OnlyAHashOfEachSecretAlsoInARecordOfTheEarlierVersion) {
+  SessionFolder data;
+  const std::string earlier = "EARLIERplainSECRETof32characters";
+  {
+    SqliteDatabase old(data / kClassRecordName);
+    old.exec("PRAGMA journal_mode = WAL");
+    old.exec(
+        "CREATE TABLE sessions (id TEXT PRIMARY KEY, secret TEXT NOT NULL, typed_name TEXT NOT NULL, "
+        "name TEXT NOT NULL, program TEXT NOT NULL, folder TEXT NOT NULL, started_at INTEGER NOT NULL, "
+        "started TEXT NOT NULL, day TEXT NOT NULL, ended TEXT, how TEXT); PRAGMA user_version = 1");
+    old.prepare("INSERT INTO sessions VALUES ('old1', ?1, 'ann', 'ann', 'vestro', '/d/ann-x', 0, 's', 'd', NULL, NULL)")
+        .bind(1, earlier)
+        .run();
+  }
+  ASSERT_NE(recordBytes(data).find(earlier), std::string::npos) << "the fixture holds the secret as it was";
+  const std::string secret = "NEWsecretOFtheRUNNINGsessionXYZ1";
+  {
+    auto r = openRecord(data);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->byToken("old1." + earlier)) << "the earlier session's token still names it";
+    EXPECT_FALSE(r->byToken("old1.sha256:" + earlier));
+    SessionStart s = start("new1", "bo");
+    s.secret = secret;
+    ASSERT_TRUE(r->sessionStarted(s));
+    ASSERT_TRUE(r->byToken("new1." + secret));
+    EXPECT_FALSE(r->byToken("new1." + secretHash(secret))) << "the hash itself is no token";
+    const std::string bytes = recordBytes(data);
+    EXPECT_EQ(bytes.find(earlier), std::string::npos) << "the earlier secret is still in the files";
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << "a running session's secret is in the files";
+  }
+  EXPECT_EQ(recordBytes(data).find(secret), std::string::npos);
+  EXPECT_TRUE(openRecord(data)->byToken("new1." + secret)) << "after a restart";
+}
+
+TEST(SecretHash, Sha256InHex) {
+  // The digest of "abc" (FIPS 180-2, appendix B.1).
+  EXPECT_EQ(secretHash("abc"), "sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_TRUE(isSecretHash(secretHash("x")));
+  EXPECT_FALSE(isSecretHash("sha256:short"));
+  EXPECT_FALSE(isSecretHash("plainSECRETof32charactersXXXXXXX"));
 }
 
 TEST(ClassRecord, AnEarlierVersionIsUpgradedInPlaceAndALaterOneRefusedWithBothVersions) {

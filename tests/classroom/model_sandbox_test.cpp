@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "tests/classroom/pty_run.h"
@@ -118,6 +119,8 @@ TEST(SandboxArgv, AsRootTheProgramRunsAsItsOwnUserWithLimitsAndTheFilter) {
                                    "/usr/games/kaldr2"});
   EXPECT_GT(setpriv, find(argv, {"--"})) << "after bubblewrap's own options";
   EXPECT_GT(prlimit, setpriv);
+  EXPECT_EQ(find(argv, {"/usr/bin/env", "--default-signal=HUP", "/usr/bin/prlimit"}), prlimit - 2)
+      << "the program takes the hang-up that bubblewrap ignores";
   EXPECT_NE(find(argv, {"--size", "16777216", "--tmpfs", "/tmp"}), -1);
   call.limits.memoryBytes = 0;
   EXPECT_EQ(find(sandboxArgv(call), {"--as=536870912"}), -1) << "no address space limit when none is given";
@@ -125,14 +128,15 @@ TEST(SandboxArgv, AsRootTheProgramRunsAsItsOwnUserWithLimitsAndTheFilter) {
 
 TEST(SandboxUsers, EachRunningSessionItsOwnUserNoAccountOfTheMachine) {
   SandboxUsers users;
-  const SandboxUser a = users.take(), b = users.take();
-  EXPECT_GE(a.uid, SandboxUsers::kFirstUid);
-  EXPECT_NE(a.uid, b.uid);
-  EXPECT_EQ(a.uid, a.gid);
-  EXPECT_EQ(::getpwuid(a.uid), nullptr);
-  users.give(a);
-  EXPECT_EQ(users.take().uid, a.uid) << "a user given back is taken again";
-  EXPECT_NE(users.take().uid, b.uid);
+  std::set<unsigned> seen;
+  for (int i = 0; i < 200; ++i) {
+    const SandboxUser u = users.take();
+    EXPECT_GE(u.uid, SandboxUsers::kFirstUid);
+    EXPECT_LT(u.uid, SandboxUsers::kFirstUid + SandboxUsers::kUids);
+    EXPECT_EQ(u.uid, u.gid);
+    EXPECT_EQ(::getpwuid(u.uid), nullptr);
+    EXPECT_TRUE(seen.insert(u.uid).second) << "two running sessions with user " << u.uid;
+  }
 }
 
 // ---- a real run --------------------------------------------------------------

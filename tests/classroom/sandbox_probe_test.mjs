@@ -88,7 +88,9 @@ async function probe(mode, options, expectedUid) {
       const text = fs.existsSync(path.join(folder, 'probe.txt')) && fs.readFileSync(path.join(folder, 'probe.txt'), 'utf8');
       return text && text.includes('done=yes') ? Object.fromEntries(text.trim().split('\n').map((l) => l.split('='))) : null;
     }, 60000);
-    const sleeper = await waitFor('the probe at rest', () => descendants(room.proc.pid).find((p) => p.args === 'sleep 600'));
+    let seen = [];
+    const sleeper = await waitFor('the probe at rest', () => (seen = descendants(room.proc.pid)).find((p) => p.args === 'sleep 600'))
+      .catch((e) => { console.error('under the classroom: ' + JSON.stringify(seen), s.texts); throw e; });
     const status = fs.readFileSync(`/proc/${sleeper.pid}/status`, 'utf8');
     const hostUid = Number(status.match(/^Uid:\s+(\d+)/m)[1]);
     const hostGid = Number(status.match(/^Gid:\s+(\d+)/m)[1]);
