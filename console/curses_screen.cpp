@@ -4,9 +4,12 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -24,12 +27,49 @@ const char* capabilityOf(const char* name) {
   return cap == nullptr || cap == reinterpret_cast<char*>(-1) ? nullptr : cap;
 }
 
+// While the library reads the terminal's size (at its start, and when it
+// comes back from endwin()), a size larger than it is given stands in the
+// environment, which it reads before the terminal's own; the environment is
+// then as it was, for the programs started from here.
+class SizeForLibrary {
+ public:
+  SizeForLibrary(int rows, int cols) : bound_(rows > CursesScreen::kMostRows || cols > CursesScreen::kMostCols) {
+    if (!bound_) return;
+    if (const char* v = std::getenv("LINES")) lines_ = v;
+    if (const char* v = std::getenv("COLUMNS")) columns_ = v;
+    ::setenv("LINES", std::to_string(std::min(rows, CursesScreen::kMostRows)).c_str(), 1);
+    ::setenv("COLUMNS", std::to_string(std::min(cols, CursesScreen::kMostCols)).c_str(), 1);
+  }
+  ~SizeForLibrary() {
+    if (!bound_) return;
+    lines_ ? ::setenv("LINES", lines_->c_str(), 1) : ::unsetenv("LINES");
+    columns_ ? ::setenv("COLUMNS", columns_->c_str(), 1) : ::unsetenv("COLUMNS");
+  }
+  SizeForLibrary(const SizeForLibrary&) = delete;
+  SizeForLibrary& operator=(const SizeForLibrary&) = delete;
+
+ private:
+  bool bound_;
+  std::optional<std::string> lines_, columns_;
+};
+
 }  // namespace
 
 bool CursesScreen::open(FILE* in, FILE* out) {
   out_ = out;
-  screen_ = newterm(nullptr, out, in);
+  // The library keeps a few copies of the whole terminal: it is given a
+  // bounded size, however large the terminal (it reads LINES and COLUMNS
+  // before the terminal's own size).
+  winsize ws{};
+  bool known = ::ioctl(fileno(out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  {
+    SizeForLibrary bounded(known ? ws.ws_row : 0, known ? ws.ws_col : 0);
+    screen_ = newterm(nullptr, out, in);
+  }
   if (!screen_) return false;
+  bool large = known && (ws.ws_row > kMostRows || ws.ws_col > kMostCols);
+  rows_ = large ? ws.ws_row : LINES;
+  cols_ = large ? ws.ws_col : COLS;
   set_term(screen_);
   if (!capabilityOf("cup")) {  // a terminal that cannot place the cursor cannot show a screen
     endwin();
@@ -86,6 +126,7 @@ void CursesScreen::sendFramesWhole() {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::close(saved);
   ::close(nowhere);
+  SizeForLibrary bounded(rows_, cols_);
   doupdate();
 }
 
@@ -107,6 +148,7 @@ void CursesScreen::handOver() {
 }
 
 void CursesScreen::takeBack() {
+  SizeForLibrary bounded(rows_, cols_);
   reset_prog_mode();
   writeNow(capability("smcup"));  // the child may have left the alternate screen at its end
   clearok(curscr, TRUE);          // what the terminal shows is the child's
@@ -135,9 +177,11 @@ void CursesScreen::backFromShell() {
   leaveok(stdscr, TRUE);
 }
 
-void CursesScreen::resize(int rows, int cols) { resizeterm(rows, cols); }
-int CursesScreen::rows() const { return LINES; }
-int CursesScreen::cols() const { return COLS; }
+void CursesScreen::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  resizeterm(std::min(rows, kMostRows), std::min(cols, kMostCols));
+}
 
 std::string CursesScreen::capability(const char* name) const {
   // Without its padding marks ("$<2>", a delay for a slow terminal line):
@@ -227,6 +271,7 @@ void CursesScreen::forgetScreen() { clearok(curscr, TRUE); }
 void CursesScreen::drawFrame(const Screen& s, ShownFrame& shown, bool whole) {
   const std::vector<Cell>& cells = s.cells();
   if (whole) {
+    shown.centreIn(LINES, COLS);  // in what the library was given of a huge terminal
     // The margins of a larger terminal stay black.
     wbkgdset(stdscr, ' ' | static_cast<chtype>(colours(0, 0)));
     erase();

@@ -42,10 +42,13 @@ class CursesScreen {
   // Back from a stop: the shell had the screen and the cursor.
   void backFromShell();
 
-  // The terminal's size, as the curses library knows it.
+  // The terminal's size. The library itself is given at most
+  // kMostRows x kMostCols, so that what it keeps stays small on a terminal
+  // of any size; only the centred 80x25 is ever drawn.
+  static constexpr int kMostRows = 128, kMostCols = 256;
   void resize(int rows, int cols);
-  int rows() const;
-  int cols() const;
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
 
   // A capability without parameters, as it is written ("" when the
   // terminal has none).
@@ -57,7 +60,8 @@ class CursesScreen {
   void showSizeNotice();
   // Someone else wrote the terminal: the next update draws all of it.
   void forgetScreen();
-  // The frame through the curses library: what changed since `shown`.
+  // The frame through the curses library: what changed since `shown`,
+  // centred in what the library was given of the terminal.
   void drawFrame(const Screen& s, ShownFrame& shown, bool whole);
 
   void beep();
@@ -72,6 +76,7 @@ class CursesScreen {
   struct screen* screen_ = nullptr;
   FILE* out_ = nullptr;
   bool colours16_ = false;
+  int rows_ = kRows, cols_ = kCols;
 };
 
 }  // namespace con
