@@ -64,7 +64,8 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 function startServer(host, args) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'classroom-bench-'));
   const proc = spawn(path.join(bin, 'classroom'), ['--host', host, '--port', '0', '--data', data,
-                                                   '--max-sessions', String(perServer + 10), ...args],
+                                                   '--max-sessions', String(perServer + 10),
+                                                   '--max-seats-per-address', String(perServer + 10), ...args],
                      { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, ...codes } });
   return new Promise((resolve) => {
     let out = '';
@@ -84,7 +85,8 @@ async function games(server, n, counter) {
       method: 'POST', body: new URLSearchParams({ name: `s${i}`, program: 'aviorn', code: codes.CLASSROOM_CODE }),
       headers: { Origin: `http://${host}` },
     });
-    const { session } = await r.json();
+    const { session, error } = await r.json();
+    if (!session) throw new Error(`game ${i} of ${server.base} refused: ${error}`);
     const ws = new WebSocket(`ws://${host}/ws`, { origin: `http://${host}` });
     ws.on('message', (d, binary) => { if (binary) counter.bytes += d.length; });
     await new Promise((res) => ws.on('open', res));
