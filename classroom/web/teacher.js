@@ -252,7 +252,18 @@ import * as terminals from './terminal.js';
   // now), and its recording to replay or download.
   // A running aviorn whose game has ended (it waits at its last key) shows
   // that ending.
+  // The sessions table: in order of start until the teacher sorts it by a
+  // column (again: the other way).
+  let recordKey = null, recordUp = true, lastRecord = [[], []];
+  for (const th of document.querySelectorAll('#record th[data-key]')) {
+    th.querySelector('button').addEventListener('click', () => {
+      if (recordKey === th.dataset.key) recordUp = !recordUp; else { recordKey = th.dataset.key; recordUp = true; }
+      drawRecord(...lastRecord);
+    });
+  }
+
   function drawRecord(list, games) {
+    lastRecord = [list, games];
     const gameEnded = new Map();
     for (const g of games || []) {
       if (g.running) gameEnded.set(g.session, ['fired', 'year completed', 'quit'].includes(g.outcome) ? g.outcome : null);
@@ -261,12 +272,25 @@ import * as terminals from './terminal.js';
     // The table is drawn anew: a focused button of it gets its focus back.
     const active = document.activeElement;
     const focused = active && sessionsBody.contains(active) ? `${active.dataset.action} ${active.dataset.id}` : null;
-    sessionsBody.replaceChildren(...list.map((s) => {
-      const tr = document.createElement('tr');
+    const howOf = (s) => {
       const now = cards.get(s.id);
       const running = now ? now.data.program : s.program;
       const ended = running === 'aviorn' && gameEnded.get(s.id);
-      const how = !s.running ? s.how : ended ? `${ended} (at its last key)` : `running ${running}`;
+      return !s.running ? s.how : ended ? `${ended} (at its last key)` : `running ${running}`;
+    };
+    const ordered = recordKey === null ? list : list.slice().sort((a, b) => {
+      const c = recordKey === 'student' ? compareNames(a.student, b.student)
+        : recordKey === 'how' ? howOf(a).localeCompare(howOf(b))
+          : String(a[recordKey] || '').localeCompare(String(b[recordKey] || ''));
+      return recordUp ? c : -c;
+    });
+    for (const th of document.querySelectorAll('#record th[data-key]')) {
+      th.setAttribute('aria-sort', th.dataset.key === recordKey ? (recordUp ? 'ascending' : 'descending') : 'none');
+    }
+    sessionsBody.replaceChildren(...ordered.map((s) => {
+      const tr = document.createElement('tr');
+      const now = cards.get(s.id);
+      const how = howOf(s);
       for (const text of [s.student, s.program, s.started, s.ended, how]) {
         const td = document.createElement('td');
         td.textContent = text;

@@ -147,6 +147,17 @@ try {
     return colours.size >= 2;
   }, 5000, 60);
 
+  // The sessions table sorts by its columns, the other way at a second click.
+  const recordNames = () => teacher.$$eval('#record tbody tr', (rows) => rows.map((r) => r.cells[0].textContent));
+  await waitFor('five sessions in the table', async () => (await recordNames()).length === 5);
+  await teacher.click('#record th[data-key="student"] button');
+  check(JSON.stringify(await recordNames()) === JSON.stringify(['Ann', 'Bea', 'sam', 'sam (2)', "Zoë O'Neil"]),
+        'the sessions by name: ' + await recordNames());
+  check(await teacher.$eval('#record th[data-key="student"]', (t) => t.getAttribute('aria-sort')) === 'ascending', 'aria-sort');
+  await teacher.click('#record th[data-key="student"] button');
+  check((await recordNames())[0] === "Zoë O'Neil", 'the sessions by name, the other way: ' + await recordNames());
+  await teacher.click('#record th[data-key="started"] button');
+
   // The filter and the sort by start.
   await teacher.type('#filter', 'SAM');
   await waitFor('the filter', async () => (await whoTexts(teacher)).length === 2);
