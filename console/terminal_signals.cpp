@@ -42,6 +42,7 @@ struct Shared {
   volatile sig_atomic_t restoring = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t continues = 0;  // every SIGCONT counted: a stop asked before one is taken back
   int wakeWrite = -1;  // the handlers wake a poll() through this pipe
   int wakeRead = -1;
   termios shellModes{};
@@ -140,10 +141,24 @@ void awaitChildStop() {
 
 void onSuspend(int) {
   int saved = errno;
+  const sig_atomic_t continuesBefore = shared.continues;
   shared.suspending = 1;
   awaitChildStop();
   bool mine = shared.ownsTerminal;
   if (mine) giveBackNow();
+  // Continued already while giving the terminal back (the shell's fg came
+  // first, or a stop for touching the terminal was continued): the stop is
+  // over before it began, and the program runs on.
+  if (shared.continues != continuesBefore) {
+    shared.suspending = 0;
+    if (mine && shared.ownsTerminal) {
+      takeModesAgain();
+      shared.continued = 1;
+      wake();
+    }
+    errno = saved;
+    return;
+  }
   struct sigaction stopNow {}, ours {};
   stopNow.sa_handler = SIG_DFL;
   sigemptyset(&stopNow.sa_mask);
@@ -167,6 +182,7 @@ void onSuspend(int) {
 void onResizeOrContinue(int sig) {
   int saved = errno;
   if (sig == SIGCONT) {
+    shared.continues = shared.continues + 1;
     // Not before the stop key's handler is in force again: a stop that
     // came meanwhile would find the program's modes.
     if (!shared.suspending) takeModesAgain();
