@@ -211,6 +211,16 @@ import { palette } from './palette.js';
     const keepRowsReadable = readableRows(mount);
     keepRowsReadable();
 
+    // Whether the program shows its cursor (DECTCEM): a hidden one is no
+    // place to keep in view.
+    let cursorShown = true;
+    for (const [final, shown] of [['h', true], ['l', false]]) {
+      term.parser.registerCsiHandler({ prefix: '?', final }, (params) => {
+        if (params.some((p) => p === 25 || (Array.isArray(p) && p.includes(25)))) cursorShown = shown;
+        return false;  // the terminal's own handling goes on
+      });
+    }
+
     let lastKeyAt = -Infinity;
     let lastDrawAt = -Infinity;
     term.onData(() => { lastKeyAt = performance.now(); });
@@ -230,12 +240,15 @@ import { palette } from './palette.js';
     // When the screen is larger than its box (a phone), the box scrolls and
     // follows the cursor after each key. Sizes are those of the last fit,
     // so that drawing an answer reads no layout.
-    let cellW = 0, cellH = 0, viewW = 0, viewH = 0, over = false;
+    // A phone held sideways keeps the screen's last rows in view (aviorn's
+    // ROI line and its commands) as long as the cursor is in view with them.
+    let cellW = 0, cellH = 0, viewW = 0, viewH = 0, over = false, bottomFirst = false, lowest = 0;
     function keepCursorInView() {
       if (!over) return;
       const buf = term.buffer.active;
       const x = buf.cursorX * cellW, y = buf.cursorY * cellH;
-      if (y < box.scrollTop) box.scrollTop = y;
+      if (bottomFirst) box.scrollTop = cursorShown ? Math.min(y, lowest) : lowest;
+      else if (y < box.scrollTop) box.scrollTop = y;
       else if (y + cellH > box.scrollTop + viewH) box.scrollTop = y + cellH - viewH;
       if (x < box.scrollLeft) box.scrollLeft = x;
       else if (x + cellW > box.scrollLeft + viewW) box.scrollLeft = x + cellW - viewW;
@@ -272,8 +285,10 @@ import { palette } from './palette.js';
         cellW = screen.offsetWidth / COLS;
         cellH = screen.offsetHeight / ROWS;
         box.classList.toggle('scrolls', over);
+        bottomFirst = fillWidth;
         viewW = box.clientWidth;
         viewH = box.clientHeight;
+        lowest = Math.max(0, box.scrollHeight - viewH);
         mount.style.left = `${Math.max(0, Math.floor((bw - screen.offsetWidth) / 2))}px`;
         mount.style.top = `${Math.max(0, Math.floor((bh - screen.offsetHeight) / 2))}px`;
         fitting = false;

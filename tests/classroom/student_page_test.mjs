@@ -15,7 +15,7 @@
 //   from the accessibility tree row by row; a page switch announced
 //   politely, the ticking counter never; the display name in the bar.
 import {
-  check, launchBrowser, screenText, shot, startClassroom, waitFor, waitForScreen,
+  check, fail, launchBrowser, screenText, shot, startClassroom, waitFor, waitForScreen,
 } from './lib.mjs';
 
 const room = await startClassroom();
@@ -56,6 +56,15 @@ const offered = (page) => page.$$eval('#keybar button:not([hidden])',
                                       (b) => b.map((x) => x.getAttribute('aria-label') || x.textContent));
 
 const row = async (page, n) => (await screenText(page))[n - 1];
+// A phone held sideways: the screen's last rows (aviorn's ROI line and its
+// commands) in view above the key bar.
+async function lastRowsInView(page, where) {
+  await waitFor(`the last rows in view at ${where}`, () => page.$eval('#screen-box',
+    (b) => b.scrollTop + b.clientHeight >= b.scrollHeight - 1), 5000).catch(async () => {
+    fail(`sideways: the last rows out of view at ${where}: ` +
+         JSON.stringify(await page.$eval('#screen-box', (b) => [b.scrollTop, b.clientHeight, b.scrollHeight])));
+  });
+}
 // Waits until aviorn's tick counter (top right) has moved `count` times.
 async function ticks(page, count) {
   for (let i = 0; i < count; i++) {
@@ -114,6 +123,7 @@ try {
     await waitForScreen(page, 'Main menu');
     await insert(page, '1');
     await waitForScreen(page, '1-6 Other destinations');
+    if (device.name === 'phone-sideways') await lastRowsInView(page, 'the route page');
     await insert(page, '7');
     await waitForScreen(page, 'Which price do you wish to change?');
     await tapKey(page, 'Tab');
@@ -121,6 +131,7 @@ try {
     await tapKey(page, 'Enter');
     await waitForScreen(page, 'present price   204');
     check((await row(page, 16)).includes('Which price do you wish to change?     Berln'), `${device.name}: not the sixth route`);
+    if (device.name === 'phone-sideways') await lastRowsInView(page, 'the price dialog');
     await shot(page, `student-${device.name}-aviorn`);
     await page.browserContext().close();
 
