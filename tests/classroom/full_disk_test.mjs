@@ -110,7 +110,9 @@ try {
   const replayText = async () => teacher.evaluate(() =>
     Array.from(document.querySelectorAll('#replay-screen .xterm-rows > div'), (r) => r.textContent).join('\n'));
   const lastScreen = (await screenText(zoe)).join('\n').replace(/\u00a0/g, ' ');
-  const someLine = lastScreen.split('\n').map((l) => l.trim()).find((l) => l.length > 10);
+  // A line that stays as it is (no figure, no ticking counter): the
+  // recording of a streaming program may be a second behind the screen.
+  const someLine = lastScreen.split('\n').map((l) => l.trim()).find((l) => l.length > 10 && !/\d/.test(l));
   await waitFor('the replay to show the screen after the gap: ' + someLine,
                 async () => (await replayText()).replace(/\u00a0/g, ' ').includes(someLine), 15000);
   await shot(teacher, 'teacher-replay-after-full-disk');
