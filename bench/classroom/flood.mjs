@@ -75,7 +75,6 @@ try {
   const echoes = [];
   for (let n = 0; Date.now() - began < 10000; n++) {
     const letter = 'abcdefghijklmnopqrstuvwxyz'[n % 26];
-    const before = typist.text.length;
     const at = process.hrtime.bigint();
     typist.ws.send(Buffer.from(letter));
     const got = new Promise((res) => typist.listeners.push(res));
@@ -83,7 +82,6 @@ try {
     await Promise.race([got, timeout]);
     echoes.push(Number(process.hrtime.bigint() - at) / 1e6);
     if (n % 60 === 59) { typist.ws.send(Buffer.from('\r')); await sleep(100); }  // a line now and then
-    void before;
     await sleep(50);
   }
   const cpu = (ticks() - t0) / 100 / ((Date.now() - began) / 1000);
